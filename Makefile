@@ -1,0 +1,38 @@
+# The two set-up commands of the README, and the project's other chores.
+.PHONY: all deps build run test test-default test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
+
+all: build
+
+deps:
+	scripts/install-deps
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default
+
+run: build
+	build/default/app/integrale
+
+test: deps test-default test-sanitize fuzz-smoke
+
+test-default:
+	cmake --preset default
+	cmake --build --preset default
+	ctest --preset default
+
+test-sanitize:
+	cmake --preset sanitize
+	cmake --build --preset sanitize
+	ctest --preset sanitize
+
+FUZZ_SECONDS ?= 600
+fuzz-smoke fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	scripts/run-fuzzers $(if $(filter fuzz,$@),$(FUZZ_SECONDS),30)
+
+bench: build
+	build/default/bench/integrale_bench
+
+clean:
+	rm -rf build
