@@ -1,0 +1,20 @@
+// The system locale settings file: NAME=value lines, as /etc/locale.conf and
+// /etc/default/locale hold them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "numtext/decimal_mark.h"
+
+namespace integrale {
+
+// The locale that governs numbers in a settings text: LC_ALL, else LC_NUMERIC, else LANG; ""
+// when none of them is set to a non-empty value. Blank lines and "#" comments are skipped, a
+// value may be quoted with " or ', and a later line overrides an earlier one as in a shell.
+std::string NumericLocaleName(std::string_view settings_text);
+
+// The same for the first file of the list that can be read; "" when none can.
+std::string SystemNumericLocaleName(const SystemLocaleSettings& settings);
+
+}  // namespace integrale
