@@ -12,7 +12,7 @@ namespace {
 
 // A settings file is a few lines; reading stops here so that a wrong path (a device, a huge
 // file) cannot stall the start of the program.
-constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+constexpr std::size_t kMaxSettingsBytes = 65536;
 
 std::string_view TrimBlanks(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
