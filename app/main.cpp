@@ -1,0 +1,54 @@
+// The program's entry: start-up in a fixed order, the message loop, the end.
+#include <cstdio>
+
+#include "app/error_report.h"
+#include "app/program_title.h"
+#include "base/real.h"
+#include "numtext/decimal_mark.h"
+#include "platform/application.h"
+#include "platform/display.h"
+#include "ui/calculate_command.h"
+#include "ui/form1.h"
+
+namespace {
+
+using namespace integrale;
+
+int RunApplication(int& argc, char** argv) {
+  // 4. The application object, with the title and the connection to the display.
+  TApplication application(argc, argv, ProgramTitle());
+  try {
+    application.SetIcon(":/integrale/MAINICON.png");
+    TApplication::SetOnException(ReportCommandError);
+    SetQuitRequestHook(&TApplication::PostQuitMessage);
+    // 6. The first form created is the main window.
+    application.CreateForm<TForm1>();
+    // 7.
+    application.Run();
+  } catch (...) {
+    return ReportFatalError();
+  }
+  // 8. Whatever code the quit request carried, a normal end is 0.
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // 1. The last-chance handler is the catch below, outermost.
+  try {
+    // 2. The floating-point environment holds before anything is computed.
+    ResetFloatEnvironment();
+    // 3.
+    InstallErrorMachinery();
+    ReadDecimalMark();
+    if (!DisplayNamed()) {
+      std::fprintf(stderr, "%s: cannot open the window: no display (DISPLAY is not set)\n",
+                   ProgramTitle().c_str());
+      return 1;
+    }
+    return RunApplication(argc, argv);
+  } catch (...) {
+    return ReportFatalError();
+  }
+}

@@ -1,0 +1,153 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QMetaObject>
+#include <QStyle>
+#include <QStyleFactory>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/qt_convert.h"
+#include "platform/settings_watch.h"
+
+namespace integrale {
+
+namespace {
+
+TApplication* instance = nullptr;
+TApplication::ExceptionHook exception_hook;
+TSettingsWatch* settings_watch = nullptr;
+std::string fatal_prefix = "INTEGRALE";
+bool connecting = false;
+
+// Qt ends the process with abort() after a fatal message, which leaves a core dump; the program
+// instead says why it stops and exits with code 1.
+void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  const std::string text = qt::FromQString(message);
+  if (type != QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    return;
+  }
+  if (connecting) {
+    std::fprintf(stderr, "%s: cannot open the window: %s\n", fatal_prefix.c_str(), text.c_str());
+  } else {
+    std::fprintf(stderr, "%s: %s\n", fatal_prefix.c_str(), text.c_str());
+  }
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+// Qt's application with the catch-all: an error that escapes the handling of any event is
+// reported here, before it can unwind into Qt's event loop, and the loop goes on.
+class TApplication::QtApplication final : public QApplication {
+ public:
+  QtApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      if (event->type() == QEvent::LocaleChange && receiver == this && settings_watch != nullptr) {
+        settings_watch->SettingsChanged();
+      }
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      HandleException();
+      return true;
+    }
+  }
+};
+
+TApplication::TApplication(int& argc, char** argv, std::string title) : title_(std::move(title)) {
+  fatal_prefix = title_;
+  qInstallMessageHandler(OnQtMessage);
+  // The X11 window class's instance part; Qt takes the class part from the application name.
+  qputenv("RESOURCE_NAME", QByteArray::fromStdString(title_));
+  QCoreApplication::setApplicationName(qt::ToQString(title_));
+  connecting = true;
+  qt_application_ = std::make_unique<QtApplication>(argc, argv);
+  connecting = false;
+  // The window is drawn in its own fixed colours; a style that follows the desktop's theme would
+  // put them on dark frames, so one style and its light palette serve every desktop.
+  QApplication::setStyle(QStyleFactory::create("Fusion"));
+  QApplication::setPalette(QApplication::style()->standardPalette());
+  QApplication::setQuitOnLastWindowClosed(false);
+  QStringList substitutes;
+  for (const char* family : kSansSerifSubstitutes) {
+    substitutes << family;
+  }
+  QFont::insertSubstitutions("MS Sans Serif", substitutes);
+  settings_watch_ = std::make_unique<TSettingsWatch>();
+  settings_watch = settings_watch_.get();
+  instance = this;
+}
+
+TApplication::~TApplication() {
+  while (!forms_.empty()) {
+    forms_.pop_back();
+  }
+  settings_watch = nullptr;
+  settings_watch_.reset();
+  instance = nullptr;
+  qt_application_.reset();
+}
+
+TApplication& TApplication::Instance() {
+  return *instance;
+}
+bool TApplication::Exists() {
+  return instance != nullptr;
+}
+
+void TApplication::SetIcon(const std::string& path) {
+  QApplication::setWindowIcon(QIcon(qt::ToQString(path)));
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) {
+  if (forms_.empty()) {
+    form->MarkAsMainForm();
+  }
+  forms_.push_back(std::move(form));
+}
+
+void TApplication::Run() {
+  if (MainForm() != nullptr) {
+    MainForm()->Show();
+  }
+  QApplication::exec();
+}
+
+void TApplication::ProcessMessages() {
+  QApplication::processEvents();
+}
+
+void TApplication::PostQuitMessage() {
+  QMetaObject::invokeMethod(
+      qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TApplication::SetOnException(ExceptionHook hook) {
+  exception_hook = std::move(hook);
+}
+
+void TApplication::HandleException() {
+  if (exception_hook) {
+    try {
+      exception_hook();
+      return;
+    } catch (...) {
+      // The report itself failed: say so below rather than let it unwind into Qt.
+    }
+  }
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", fatal_prefix.c_str(), error.what());
+  } catch (...) {
+    std::fprintf(stderr, "%s: unknown error\n", fatal_prefix.c_str());
+  }
+}
+
+}  // namespace integrale

@@ -1,0 +1,71 @@
+// TApplication: the one application object. It connects to the display, owns the forms, runs the
+// message loop, catches every error that escapes the handling of a message, and re-reads the
+// decimal mark when the system locale settings change.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/form.h"
+
+namespace integrale {
+
+class TSettingsWatch;
+
+class TApplication {
+ public:
+  // Connects to the display. Call DisplayNamed() first: Qt ends the process when it cannot
+  // connect, and this constructor turns that into a message and exit code 1 instead of an abort.
+  TApplication(int& argc, char** argv, std::string title);
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+  // Destroys the forms, the last created first, then the connection to the display.
+  ~TApplication();
+
+  static TApplication& Instance();
+  static bool Exists();
+
+  // The program's title: the application name, the X11 window class, every error box's caption.
+  const std::string& Title() const { return title_; }
+
+  // The window icon of every form, from a file or Qt resource path.
+  void SetIcon(const std::string& path);
+
+  // Creates a form; the first one created becomes the main form. If its constructor throws,
+  // nothing is kept and the error goes on.
+  template <class Form>
+  Form& CreateForm() {
+    auto form = std::make_unique<Form>();
+    Form& result = *form;
+    Adopt(std::move(form));
+    return result;
+  }
+  TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+
+  // Shows the main form and handles messages until the quit request.
+  void Run();
+  // Handles the messages waiting now, then returns.
+  static void ProcessMessages();
+  // Posts the quit request; the loop ends when it takes it. Returns at once.
+  static void PostQuitMessage();
+
+  // Called inside a catch block for every error that escapes the handling of a message; the
+  // hook may rethrow to learn the error. Without a hook the message goes to standard error.
+  using ExceptionHook = std::function<void()>;
+  static void SetOnException(ExceptionHook hook);
+  // The catch-all's report: call it inside a catch block only.
+  static void HandleException();
+
+ private:
+  class QtApplication;
+  void Adopt(std::unique_ptr<TForm> form);
+
+  std::string title_;
+  std::unique_ptr<QtApplication> qt_application_;
+  std::unique_ptr<TSettingsWatch> settings_watch_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+};
+
+}  // namespace integrale

@@ -1,0 +1,45 @@
+// TButton: a push button with a caption and a click handler. It is never a default or cancel
+// button, so Enter and Escape in another control do not press it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/control.h"
+
+class QPushButton;
+class QWidget;
+
+namespace integrale {
+
+class TButton : public TControl {
+ public:
+  TButton(std::string name, QWidget* parent);
+
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+
+  int TabOrder() const override { return tab_order_; }
+  void SetTabOrder(int tab_order) { tab_order_ = tab_order; }
+
+  // Runs on every click (mouse, Space while focused, or Click()). An error it throws is
+  // reported by the application's catch-all and the program goes on.
+  std::function<void()> OnClick;
+
+  // The name of the handler the definition gives for OnClick.
+  const std::string& HandlerName() const { return handler_name_; }
+  void SetHandlerName(std::string name) { handler_name_ = std::move(name); }
+
+  // Presses the button as a click would.
+  void Click();
+
+ protected:
+  void ApplyAppearance() override;
+
+ private:
+  QPushButton* button_;
+  int tab_order_ = 0;
+  std::string handler_name_;
+};
+
+}  // namespace integrale

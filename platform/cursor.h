@@ -1,0 +1,12 @@
+// The mouse cursors the window names.
+#pragma once
+
+namespace integrale {
+
+enum class TCursor {
+  crDefault,
+  crHSplit,  // two-headed horizontal split arrow
+  crHelp,    // arrow with a question mark
+};
+
+}  // namespace integrale

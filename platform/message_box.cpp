@@ -1,0 +1,65 @@
+#include "platform/message_box.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include "platform/qt_convert.h"
+
+namespace integrale {
+
+namespace {
+
+constexpr const char* kOkCaption = "OK";
+constexpr const char* kRule = "---------------------------\n";
+
+class StopBox final : public QMessageBox {
+ public:
+  StopBox(const std::string& caption, const std::string& text)
+      : QMessageBox(QMessageBox::Critical, qt::ToQString(caption), qt::ToQString(text),
+                    QMessageBox::NoButton),
+        caption_(caption),
+        text_(text) {
+    setObjectName("ErrorBox");
+    setTextFormat(Qt::PlainText);
+    QPushButton* ok = addButton(kOkCaption, QMessageBox::AcceptRole);
+    ok->setObjectName("OK");
+    setDefaultButton(ok);
+    setEscapeButton(ok);
+    setWindowModality(Qt::ApplicationModal);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Copy)) {
+      QApplication::clipboard()->setText(qt::ToQString(StopBoxClipboardText(caption_, text_)));
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+
+ private:
+  std::string caption_;
+  std::string text_;
+};
+
+}  // namespace
+
+std::string StopBoxClipboardText(const std::string& caption, const std::string& text) {
+  return std::string(kRule) + caption + "\n" + kRule + text + "\n" + kRule + kOkCaption + "\n" +
+         kRule;
+}
+
+void ShowStopBox(const std::string& caption, const std::string& text) {
+  const QPointer<QWidget> active = QApplication::activeWindow();
+  StopBox box(caption, text);
+  box.exec();
+  if (active != nullptr && active->isVisible()) {
+    active->activateWindow();
+  }
+}
+
+}  // namespace integrale

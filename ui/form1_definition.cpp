@@ -1,0 +1,79 @@
+#include "ui/form1_definition.h"
+
+namespace integrale {
+
+namespace {
+
+TFont FontOf(TColor color, int height, bool underline = false) {
+  return TFont{"MS Sans Serif", height, color, true, underline};
+}
+
+constexpr auto kLabel = TControlKind::Label;
+constexpr auto kEdit = TControlKind::Edit;
+constexpr auto kButton = TControlKind::Button;
+constexpr auto kNone = TCursor::crDefault;
+constexpr int kNoTab = -1;
+const std::optional<TFont> kWindowsFont;
+const std::optional<TColor> kWindowsColor;
+
+TFormDefinition MakeForm1Definition() {
+  const TFont red = FontOf(clRed, -13);
+  const TFont blue = FontOf(clBlue, -13);
+  return TFormDefinition{
+      "Form1",
+      "INTEGRALE",
+      315,
+      116,
+      640,
+      410,
+      FontOf(clMaroon, -13),
+      clBtnFace,
+      {
+          // Kind, Name, Left, Top, Width, Height, Caption, Font, Color, TabOrder, Cursor, OnClick
+          {kLabel, "Label1", 96, 24, 324, 20, "INTEGRALE di alcune funzioni, x in [a,b]",
+           FontOf(clMaroon, -16), kWindowsColor, kNoTab, kNone, ""},
+          {kLabel, "Label3", 96, 232, 209, 16, "INTEGRALE(Formula chiusa)=", red, kWindowsColor,
+           kNoTab, kNone, ""},
+          {kLabel, "Label4", 168, 8, 123, 16, "TRELVONIK", kWindowsFont, kWindowsColor, kNoTab,
+           kNone, ""},
+          {kLabel, "Label5", 96, 136, 18, 16, "a=", kWindowsFont, kWindowsColor, kNoTab, kNone, ""},
+          {kLabel, "Label6", 168, 136, 18, 16, "b=", kWindowsFont, kWindowsColor, kNoTab, kNone,
+           ""},
+          {kLabel, "Label7", 168, 160, 135, 16, "Numero dei passi =", kWindowsFont, kWindowsColor,
+           kNoTab, kNone, ""},
+          {kLabel, "Label8", 128, 184, 147, 16, "Metodo dei TRAPEZI", kWindowsFont, kWindowsColor,
+           kNoTab, kNone, ""},
+          {kLabel, "Label9", 96, 264, 209, 16, "INTEGRALE(Formula aperta)=", red, kWindowsColor,
+           kNoTab, kNone, ""},
+          {kLabel, "Label10", 168, 304, 137, 16, "Valore interpolato =", kWindowsFont,
+           kWindowsColor, kNoTab, kNone, ""},
+          {kLabel, "Label11", 32, 72, 517, 16,
+           " [1] Sqrt(4-x*x), [2] Sen(x)/x, [3] Exp(-x^2), [4] ArcTang(x)/Log(2+x^2), [5] x^n", red,
+           clActiveBorder, kNoTab, kNone, ""},
+          {kLabel, "Label12", 64, 104, 77, 16, "Scegli 1...5", red, clSilver, kNoTab, kNone, ""},
+          {kLabel, "Label2", 288, 104, 119, 16, "(Nel caso [5]), n=", red, kWindowsColor, kNoTab,
+           kNone, ""},
+          {kEdit, "Edit2", 304, 224, 81, 24, "", red, clWindow, 0, kNone, ""},
+          {kButton, "Button1", 24, 328, 65, 33, "ESCI", FontOf(clRed, -16, true), kWindowsColor, 1,
+           TCursor::crHSplit, "Button1Click"},
+          {kButton, "Button2", 304, 184, 65, 33, "Calcola", kWindowsFont, kWindowsColor, 2,
+           TCursor::crHelp, "Button2Click"},
+          {kEdit, "Edit3", 115, 128, 38, 24, "", blue, clSilver, 3, kNone, ""},
+          {kEdit, "Edit4", 184, 128, 41, 24, "", blue, clSilver, 4, kNone, ""},
+          {kEdit, "Edit5", 304, 152, 73, 24, "", blue, clSilver, 5, kNone, ""},
+          {kEdit, "Edit6", 304, 256, 81, 24, "", red, clWindow, 6, kNone, ""},
+          {kEdit, "Edit7", 304, 296, 81, 24, "", kWindowsFont, clWindow, 7, kNone, ""},
+          {kEdit, "Edit8", 144, 96, 33, 24, "", red, clActiveBorder, 8, kNone, ""},
+          {kEdit, "Edit1", 408, 96, 33, 24, "", kWindowsFont, clSilver, 9, kNone, ""},
+      },
+  };
+}
+
+}  // namespace
+
+const TFormDefinition& Form1Definition() {
+  static const TFormDefinition definition = MakeForm1Definition();
+  return definition;
+}
+
+}  // namespace integrale
