@@ -57,7 +57,10 @@ class DecimalMarkTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void TearDown() override {
+    ::unsetenv("LOCPATH");
+    std::filesystem::remove_all(folder_);
+  }
 
   std::string Write(const std::string& name, const std::string& text) {
     const std::string path = (folder_ / name).string();
@@ -81,7 +84,6 @@ class DecimalMarkTest : public ::testing::Test {
     }
     ::setenv("LOCPATH", dir.c_str(), 1);
   }
-  void TearDownLocales() { ::unsetenv("LOCPATH"); }
 
  private:
   std::filesystem::path folder_;
@@ -129,7 +131,6 @@ TEST_F(DecimalMarkTest, NeverLooksAtTheProcessEnvironment) {
   ::unsetenv("LC_ALL");
   ::unsetenv("LC_NUMERIC");
   ::unsetenv("LANG");
-  TearDownLocales();
   EXPECT_EQ('.', mark);
 }
 
@@ -148,7 +149,6 @@ TEST_F(DecimalMarkTest, TakesTheCommaOfAnItalianSystemLocale) {
   ReadDecimalMark(SettingsFor("C.UTF-8"));
   const char point = LocaleDecimalMark();
   const std::string stale = ErrorOf([] { ParseRealText("1,5"); });
-  TearDownLocales();
 
   EXPECT_EQ(',', comma);
   EXPECT_EQ("0,333333333333333", third);
@@ -169,7 +169,6 @@ TEST_F(DecimalMarkTest, GivesAPointForAMarkOfTwoBytes) {
   const std::string radix = nl_langinfo_l(RADIXCHAR, pashto);
   freelocale(pashto);
   const char mark = SystemDecimalMark(SettingsFor("ps_AF.UTF-8"));
-  TearDownLocales();
   EXPECT_EQ("\xD9\xAB", radix);
   EXPECT_EQ('.', mark);
 }
