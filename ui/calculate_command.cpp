@@ -82,7 +82,9 @@ void Calculate(CalculatorFields& fields, CalculatorValues& values) {
   }
 }
 
-void SetQuitRequestHook(QuitRequestHook hook) { quit_request_hook = hook; }
+void SetQuitRequestHook(QuitRequestHook hook) {
+  quit_request_hook = hook;
+}
 
 void RequestQuit() {
   if (quit_request_hook != nullptr) {
@@ -90,6 +92,8 @@ void RequestQuit() {
   }
 }
 
-void Button1Click() { RequestQuit(); }
+void Button1Click() {
+  RequestQuit();
+}
 
 }  // namespace integrale
