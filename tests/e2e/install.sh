@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The installed layout: the program, its desktop entry, its icons in the hicolor theme and its
+# AppStream metainfo, each where desktops look for it and valid by the freedesktop tools.
+# Usage: install.sh BUILD_DIR
+source "$(dirname "$0")/lib.sh"
+
+prefix="$E2E_WORK/prefix"
+cmake --install "$1" --prefix "$prefix" >"$E2E_WORK/install.log" || abort install "cmake --install failed"
+
+metainfo=share/metainfo/org.example.integrale.metainfo.xml
+for path in bin/integrale share/applications/integrale.desktop \
+  share/icons/hicolor/scalable/apps/integrale.svg share/icons/hicolor/32x32/apps/integrale.png \
+  "$metainfo"; do
+  [ -f "$prefix/$path" ] || fail layout "$path is missing"
+done
+[ -x "$prefix/bin/integrale" ] || fail layout "bin/integrale is not executable"
+
+expect_eq "32x32 icon" "32x32" "$(identify -format '%wx%h' "$prefix/share/icons/hicolor/32x32/apps/integrale.png" 2>&1)"
+file --brief --mime-type "$prefix/share/icons/hicolor/scalable/apps/integrale.svg" |
+  grep -q svg || fail "scalable icon" "integrale.svg is not an SVG image"
+
+desktop-file-validate "$prefix/share/applications/integrale.desktop" >&2 ||
+  fail "desktop entry" "desktop-file-validate rejects it"
+appstreamcli validate --no-net --pedantic "$prefix/$metainfo" >&2 ||
+  fail metainfo "appstreamcli rejects it"
+appstreamcli validate-tree --no-net "$prefix" >&2 ||
+  fail "installed tree" "appstreamcli rejects the tree (metainfo, desktop entry and icon together)"
+
+finish
