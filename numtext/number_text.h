@@ -28,8 +28,9 @@ Real ParseRealText(std::string_view text);
 // "0" for zeros and subnormals, "INF", "NAN". Never fails; 1 to 23 bytes.
 std::string FormatRealText(Real value);
 
-// x·10^k through the three tables of rounded powers of ten, each step rounded. For k ≤ −5120 the
-// result is zero; callers never pass k ≥ 5120.
+// x·10^k through the three tables of rounded powers of ten, each step rounded. Beyond the tables
+// (|k| ≥ 5120) it first takes 10^4608 as often as needed, so that a many-digit x still scales
+// correctly; ParseRealText only comes there with very long texts, FormatRealText never.
 Real ScaleByPowerOfTen(Real x, std::int32_t k);
 
 // The decimal mark that ParseRealText accepts and FormatRealText writes: "." until
