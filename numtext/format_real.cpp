@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,8 +40,9 @@ RealClass ClassOf(Real value) {
   return integer_bit ? RealClass::kNormal : RealClass::kNaN;
 }
 
-// floor(e · log10 2) + 1, with 19728/65536 for log10 2: it is either the decimal exponent of 2^e
-// or one below it, which the scaling below notices and corrects. The shift is an arithmetic one,
+// floor(e · log10 2) + 1, with 19728/65536 for log10 2. With the digits that 2^e ≤ |v| < 2^(e+1)
+// leaves open and the slightly small factor, it may be one off either way from the decimal
+// exponent of |v|; the scaling below notices and corrects both. The shift is an arithmetic one,
 // so the floor goes towards minus infinity for negative e as well.
 int EstimateDecimalExponent(int e) {
   return ((e * 19728) >> 16) + 1;
@@ -63,7 +65,7 @@ std::uint64_t EighteenDigits(Real magnitude, int& exponent) {
   }
 }
 
-// Step 3: the 18 digits rounded to 15 at the 16th, half up; a carry out of the first digit is
+// The 18 digits rounded to 15 at the 16th, half up; a carry out of the first digit is
 // 10^15, which is D = "1" one decade higher.
 DecimalForm DecimalFormOf(Real magnitude) {
   DecimalForm form;
@@ -85,6 +87,7 @@ DecimalForm DecimalFormOf(Real magnitude) {
   return form;
 }
 
+// E > 15 or E < −3: d.ddd, then "E" and E − 1, with "-" when negative and no "+" or padding.
 void AppendScientific(std::string& text, const DecimalForm& form, char mark) {
   text += form.digits.front();
   if (form.digits.size() > 1) {
