@@ -25,6 +25,8 @@ class ReadingFloatControl {
     ClearFloatFlags();
   }
   ~ReadingFloatControl() {
+    // Flags first: a caller's word that unmasks an exception would otherwise set off the
+    // pending flag at its next operation.
     ClearFloatFlags();
     SetX87ControlWord(saved_);
   }
