@@ -34,5 +34,11 @@ fuzz-smoke fuzz: deps
 bench: build
 	build/default/bench/integrale_bench
 
+screenshot: build
+	scripts/screenshot build/default/app/integrale docs/integrale.png
+
+package: build
+	cmake --build --preset default --target package
+
 clean:
 	rm -rf build
