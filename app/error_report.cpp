@@ -1,7 +1,6 @@
 #include "app/error_report.h"
 
 #include <cstdio>
-#include <memory>
 #include <new>
 
 #include "app/program_title.h"
@@ -12,8 +11,6 @@
 namespace integrale {
 
 namespace {
-
-const EOutOfMemory* out_of_memory_error = nullptr;
 
 // Errors from outside our own classes are reported in our terms.
 template <class Report>
@@ -38,15 +35,13 @@ std::string CurrentTitle() {
 
 }  // namespace
 
-void InstallErrorMachinery() {
-  if (out_of_memory_error == nullptr) {
-    out_of_memory_error = new EOutOfMemory();
-  }
-}
+void InstallErrorMachinery() { static_cast<void>(OutOfMemoryError()); }
 
 const EOutOfMemory& OutOfMemoryError() {
-  InstallErrorMachinery();
-  return *out_of_memory_error;
+  // Created by the first call, at start-up, and kept to the end: reporting a shortage must not
+  // need memory of its own.
+  static const EOutOfMemory error;
+  return error;
 }
 
 std::string ErrorBoxText(const Exception& error) {

@@ -47,12 +47,13 @@ void TControl::SetColor(std::optional<TColor> color) {
 }
 
 void TControl::SetCursor(TCursor cursor) {
-  cursor_ = cursor;
-  if (cursor == TCursor::crDefault) {
-    widget_->unsetCursor();
-  } else {
+  // crDefault is the control's own cursor (the I-beam of an edit field), not the arrow.
+  if (cursor != TCursor::crDefault) {
     widget_->setCursor(qt::ToCursorShape(cursor));
+  } else if (cursor_ != TCursor::crDefault) {
+    widget_->unsetCursor();
   }
+  cursor_ = cursor;
 }
 
 }  // namespace integrale

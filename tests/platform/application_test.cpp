@@ -1,0 +1,141 @@
+// The application object: the catch-all around every handled message, and the quit request.
+#include "platform/application.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "ui/calculate_command.h"
+
+namespace integrale {
+namespace {
+
+// Records every error the catch-all reports, by its message.
+class ReportedErrors {
+ public:
+  ReportedErrors() {
+    TApplication::SetOnException([this] {
+      try {
+        throw;
+      } catch (const std::exception& error) {
+        messages.emplace_back(error.what());
+      }
+    });
+  }
+  ~ReportedErrors() { TApplication::SetOnException(nullptr); }
+  std::vector<std::string> messages;
+};
+
+// An object whose handling of an event fails with the error the test asks for.
+class FailingReceiver : public QObject {
+ public:
+  explicit FailingReceiver(std::function<void()> fail) : fail_(std::move(fail)) {}
+  int handled = 0;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) {
+      return QObject::event(event);
+    }
+    ++handled;
+    fail_();
+    return true;
+  }
+
+ private:
+  std::function<void()> fail_;
+};
+
+TEST(CatchAll, ReportsAnErrorOfAnyEventAndTheLoopGoesOn) {
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"our error", [] { throw EZeroDivide(); }, "Floating point division by zero"},
+      {"memory", [] { throw std::bad_alloc(); }, "std::bad_alloc"},
+      {"library error", [] { throw std::out_of_range("range"); }, "range"},
+  };
+  for (const Case& c : cases) {
+    ReportedErrors reported;
+    FailingReceiver receiver(c.fail);
+    // Two events: the second is handled only if the loop survives the first one's error.
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    TApplication::ProcessMessages();
+    EXPECT_EQ(2, receiver.handled) << c.name;
+    EXPECT_EQ((std::vector<std::string>{c.message, c.message}), reported.messages) << c.name;
+  }
+}
+
+TEST(CatchAll, ReportsTheErrorOfAClickHandler) {
+  ReportedErrors reported;
+  QWidget parent;
+  TButton button("Button", &parent);
+  button.OnClick = [] { throw EInvalidOp(); };
+  button.Click();
+  button.Click();
+  EXPECT_EQ((std::vector<std::string>{"Invalid floating point operation",
+                                      "Invalid floating point operation"}),
+            reported.messages);
+}
+
+// A form that is not the application's: the test decides whether it is the main one.
+class PlainForm : public TForm {
+ public:
+  PlainForm() : TForm("PlainForm") {}
+};
+
+TEST(QuitRequest, ClosingTheMainFormEndsTheLoopWithTheWindowStillShown) {
+  SetQuitRequestHook(&TApplication::PostQuitMessage);
+  PlainForm form;
+  form.MarkAsMainForm();
+  form.Show();
+  bool shown_at_quit = false;
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit,
+                   [&] { shown_at_quit = form.Widget()->isVisible(); });
+  QTimer::singleShot(0, [&] { form.Widget()->close(); });
+  // Fails the test instead of hanging it when the close does not end the loop.
+  QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });
+  EXPECT_EQ(0, QCoreApplication::exec());
+  EXPECT_TRUE(shown_at_quit);
+  SetQuitRequestHook(nullptr);
+}
+
+TEST(QuitRequest, PostsAndReturnsAtOnce) {
+  SetQuitRequestHook(&TApplication::PostQuitMessage);
+  bool after_request = false;
+  QTimer::singleShot(0, [&] {
+    RequestQuit();
+    after_request = true;
+  });
+  QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });
+  EXPECT_EQ(0, QCoreApplication::exec());
+  EXPECT_TRUE(after_request);
+  SetQuitRequestHook(nullptr);
+}
+
+TEST(QuitRequest, ClosingAnotherFormOnlyHidesIt) {
+  int requests = 0;
+  static int* counter = nullptr;
+  counter = &requests;
+  SetQuitRequestHook([] { ++*counter; });
+  PlainForm form;
+  form.Show();
+  form.Widget()->close();
+  EXPECT_FALSE(form.Widget()->isVisible());
+  EXPECT_EQ(0, requests);
+  SetQuitRequestHook(nullptr);
+}
+
+}  // namespace
+}  // namespace integrale

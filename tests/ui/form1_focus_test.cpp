@@ -1,0 +1,87 @@
+// The focus in the main window: where it starts, the tab cycle, and keys that press nothing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/qt_convert.h"
+#include "ui/form1.h"
+
+namespace integrale {
+namespace {
+
+std::string FocusName() {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus == nullptr ? "(none)" : qt::FromQString(focus->objectName());
+}
+
+void ShowActive(TForm1& form) {
+  form.Show();
+  form.Widget()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.Widget()));
+}
+
+TEST(Form1Focus, StartsOnTheClosedRuleResult) {
+  TForm1 form;
+  ShowActive(form);
+  EXPECT_EQ("Edit2", FocusName());
+}
+
+TEST(Form1Focus, TabCycle) {
+  struct Case {
+    const char* name;
+    bool edit1_visible;
+    Qt::Key key;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"forward",
+       true,
+       Qt::Key_Tab,
+       {"Button1", "Button2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit1",
+        "Edit2"}},
+      {"backward",
+       true,
+       Qt::Key_Backtab,
+       {"Edit1", "Edit8", "Edit7", "Edit6", "Edit5", "Edit4", "Edit3", "Button2", "Button1",
+        "Edit2"}},
+      {"hidden Edit1 skipped",
+       false,
+       Qt::Key_Tab,
+       {"Button1", "Button2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit2"}},
+  };
+  for (const Case& c : cases) {
+    TForm1 form;
+    form.Edit1->SetVisible(c.edit1_visible);
+    ShowActive(form);
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), c.key);
+      got.push_back(FocusName());
+    }
+    EXPECT_EQ(c.want, got) << c.name;
+  }
+}
+
+TEST(Form1Focus, EnterAndEscapeInAFieldPressNothing) {
+  static int quit_requests = 0;
+  SetQuitRequestHook([] { ++quit_requests; });
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+    TForm1 form;
+    ShowActive(form);
+    form.Edit3->SetText("0");
+    form.Edit4->SetText("2");
+    form.Edit3->Widget()->setFocus();
+    QTest::keyClick(form.Edit3->Widget(), key);
+    // A calculation would have written "1" into the empty choice field.
+    EXPECT_EQ("", form.Edit8->Text()) << key;
+    EXPECT_EQ(0, quit_requests) << key;
+  }
+  SetQuitRequestHook(nullptr);
+}
+
+}  // namespace
+}  // namespace integrale
