@@ -15,6 +15,12 @@
 #include "tests/numtext/decimal_mark_scope.h"
 #include "tests/support/error_of.h"
 
+// With LOCPATH set, glibc's newlocale builds its search path with argz_add_sep and keeps it with
+// the locale data it caches for the rest of the process; LeakSanitizer counts that as a leak.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\n";
+}
+
 namespace integrale {
 namespace {
 
