@@ -14,6 +14,10 @@ expect_eq "window class" "\"$PROGRAM_TITLE\"" \
 expect_eq client-size "${CLIENT_WIDTH}x${CLIENT_HEIGHT}" \
   "$(xdotool getwindowgeometry "$MAIN_WINDOW" | sed -n 's/^ *Geometry: //p')"
 
+# Keys typed before any click land in the first field of the tab order, the closed-rule result.
+xdotool type --clearmodifiers --delay 20 -- 7
+expect_eq "first focus: Edit2" 7 "$(read_text Edit2)"
+
 # Inputs: Edit8 Edit1 Edit3 Edit4 Edit5; then the texts every field must show afterwards:
 # Edit8 Edit1 Edit5 Edit2 Edit6 Edit7. The results are those of the closed trapezoid, the open
 # midpoint and their combination in 64-bit-significand arithmetic, to 15 digits.

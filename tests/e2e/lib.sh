@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # Helpers of the end-to-end tests: the real executable in a real X server (started by xvfb-run),
 # under openbox, driven by xdotool, its texts read back through the clipboard with xclip.
 # Sourced by each test script; every wait is a bounded loop, so that a broken window fails the
@@ -87,7 +88,7 @@ start_window_manager() {
     abort setup "no DISPLAY: run this script under xvfb-run"
   fi
   export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
-  mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
   openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$E2E_WORK/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
   until_true 100 window_manager_running || abort setup "openbox did not start"
@@ -141,7 +142,7 @@ start_app() {
     abort start "the window INTEGRALE did not appear"
   fi
   xdotool windowactivate --sync "$MAIN_WINDOW" 2>/dev/null || true
-  until_true 50 main_window_is_active || abort start "the window INTEGRALE did not become active"
+  until_true 100 main_window_is_active || abort start "the window INTEGRALE did not become active"
 }
 
 main_window_is_active() {
