@@ -35,7 +35,9 @@ std::string CurrentTitle() {
 
 }  // namespace
 
-void InstallErrorMachinery() { static_cast<void>(OutOfMemoryError()); }
+void InstallErrorMachinery() {
+  static_cast<void>(OutOfMemoryError());
+}
 
 const EOutOfMemory& OutOfMemoryError() {
   // Created by the first call, at start-up, and kept to the end: reporting a shortage must not
