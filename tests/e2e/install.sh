@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The installed layout: the program, its desktop entry, its icons in the hicolor theme and its
 # AppStream metainfo, each where desktops look for it and valid by the freedesktop tools.
-# Usage: install.sh BUILD_DIR
+# Usage: install.sh BUILD_DIR [CMAKE]
 source "$(dirname "$0")/lib.sh"
+cmake=${2:-cmake}
 
 prefix="$E2E_WORK/prefix"
-cmake --install "$1" --prefix "$prefix" >"$E2E_WORK/install.log" || abort install "cmake --install failed"
+"$cmake" --install "$1" --prefix "$prefix" >"$E2E_WORK/install.log" || abort install "cmake --install failed"
 
 metainfo=share/metainfo/org.example.integrale.metainfo.xml
 for path in bin/integrale share/applications/integrale.desktop \
