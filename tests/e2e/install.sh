@@ -20,7 +20,13 @@ expect_eq "32x32 icon" "32x32" "$(identify -format '%wx%h' "$prefix/share/icons/
 file --brief --mime-type "$prefix/share/icons/hicolor/scalable/apps/integrale.svg" |
   grep -q svg || fail "scalable icon" "integrale.svg is not an SVG image"
 
-desktop-file-validate "$prefix/share/applications/integrale.desktop" >&2 ||
+# The entry starts the installed program and names the installed icon.
+entry="$prefix/share/applications/integrale.desktop"
+[ -x "$prefix/bin/$(sed -n 's/^Exec=//p' "$entry")" ] || fail "desktop entry" "Exec names no installed program"
+[ -f "$prefix/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$entry").svg" ] ||
+  fail "desktop entry" "Icon names no installed icon"
+
+desktop-file-validate "$entry" >&2 ||
   fail "desktop entry" "desktop-file-validate rejects it"
 appstreamcli validate --no-net --pedantic "$prefix/$metainfo" >&2 ||
   fail metainfo "appstreamcli rejects it"
