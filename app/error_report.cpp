@@ -78,7 +78,7 @@ int ReportFatalError() {
     std::fprintf(stderr, "Application Error\n%s\n", text.c_str());
     std::fflush(stderr);
     if (TApplication::Exists()) {
-      ShowStopBox("Application Error", text);
+      ShowStopBox("Application Error", text, TBoxOwner::None);
     }
   });
   return 1;

@@ -1,5 +1,7 @@
 // The program's entry: start-up in a fixed order, the message loop, the end.
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 #include "app/error_report.h"
 #include "app/program_title.h"
@@ -13,6 +15,21 @@
 namespace {
 
 using namespace integrale;
+
+// An error that leaves a destructor or a noexcept function ends the program through
+// std::terminate, whose abort would leave a core dump: it gets the last-chance report instead.
+[[noreturn]] void OnTerminate() {
+  if (std::current_exception() != nullptr) {
+    try {
+      throw;
+    } catch (...) {
+      ReportFatalError();
+    }
+  } else {
+    std::fprintf(stderr, "Application Error\nThe program ended abnormally.\n");
+  }
+  std::_Exit(1);
+}
 
 int RunApplication(int& argc, char** argv) {
   // 4. The application object, with the title and the connection to the display.
@@ -35,7 +52,8 @@ int RunApplication(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // 1. The last-chance handler is the catch below, outermost.
+  // 1. The last-chance handler: the catch below, outermost, and the end of an unhandled error.
+  std::set_terminate(OnTerminate);
   try {
     // 2. The floating-point environment holds before anything is computed.
     ResetFloatEnvironment();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "platform/application.h"
 #include "platform/qt_convert.h"
 
 namespace integrale {
@@ -18,9 +19,9 @@ constexpr const char* kRule = "---------------------------\n";
 
 class StopBox final : public QMessageBox {
  public:
-  StopBox(const std::string& caption, const std::string& text)
+  StopBox(const std::string& caption, const std::string& text, QWidget* owner)
       : QMessageBox(QMessageBox::Critical, qt::ToQString(caption), qt::ToQString(text),
-                    QMessageBox::NoButton),
+                    QMessageBox::NoButton, owner),
         caption_(caption),
         text_(text) {
     setObjectName("ErrorBox");
@@ -46,6 +47,16 @@ class StopBox final : public QMessageBox {
   std::string text_;
 };
 
+// The main window stands for the application's hidden window: the box is its transient, so the
+// window manager keeps it over the main window and gives it no taskbar entry of its own.
+QWidget* OwnerWidget(TBoxOwner owner) {
+  if (owner == TBoxOwner::None || !TApplication::Exists()) {
+    return nullptr;
+  }
+  const TForm* main_form = TApplication::Instance().MainForm();
+  return main_form == nullptr ? nullptr : main_form->Widget();
+}
+
 }  // namespace
 
 std::string StopBoxClipboardText(const std::string& caption, const std::string& text) {
@@ -53,9 +64,9 @@ std::string StopBoxClipboardText(const std::string& caption, const std::string& 
          kRule;
 }
 
-void ShowStopBox(const std::string& caption, const std::string& text) {
+void ShowStopBox(const std::string& caption, const std::string& text, TBoxOwner owner) {
   const QPointer<QWidget> active = QApplication::activeWindow();
-  StopBox box(caption, text);
+  StopBox box(caption, text, OwnerWidget(owner));
   box.exec();
   if (active != nullptr && active->isVisible()) {
     active->activateWindow();

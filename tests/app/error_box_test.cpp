@@ -124,6 +124,28 @@ TEST(ErrorBox, CtrlCCopiesCaptionTextAndButton) {
             qt::FromQString(QApplication::clipboard()->text()));
 }
 
+TEST(FatalError, GoesToStandardErrorAndABoxAndGivesExitCodeOne) {
+  SeenBox seen;
+  WhenTheBoxIsShown(seen, Qt::Key_Return);
+  ::testing::internal::CaptureStderr();
+  int exit_code = 0;
+  try {
+    throw EOutOfResources("Error creating window");
+  } catch (...) {
+    exit_code = ReportFatalError();
+  }
+  const std::string output = ::testing::internal::GetCapturedStderr();
+  const std::string text =
+      "Exception EOutOfResources in module shell_test at 00000000.\nError creating window.";
+  EXPECT_EQ(1, exit_code);
+  // Qt's own warnings may follow.
+  EXPECT_EQ("Application Error\n" + text + "\n", output.substr(0, text.size() + 19));
+  EXPECT_EQ("Application Error", seen.caption);
+  EXPECT_EQ(text, seen.text);
+  EXPECT_EQ(QMessageBox::Critical, seen.icon);
+  EXPECT_EQ("[OK]", seen.buttons);
+}
+
 class ErrorBoxInTheWindow : public ::testing::Test {
  protected:
   void SetUp() override {
