@@ -22,6 +22,8 @@ std::string TEdit::Text() const {
 
 void TEdit::SetText(const std::string& text) {
   edit_->setText(qt::ToQString(text));
+  // A narrow field then shows the leading digits of a long result, not its last ones.
+  edit_->setCursorPosition(0);
 }
 
 void TEdit::SetAccessibleName(const std::string& name) {
