@@ -89,6 +89,19 @@ TEST(CatchAll, ReportsTheErrorOfAClickHandler) {
             reported.messages);
 }
 
+// Fails a test instead of hanging it when the loop it runs does not end; gone with the test.
+class Watchdog {
+ public:
+  Watchdog() {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    timer_.start(60000);
+  }
+
+ private:
+  QTimer timer_;
+};
+
 // A form that is not the application's: the test decides whether it is the main one.
 class PlainForm : public TForm {
  public:
@@ -101,12 +114,12 @@ TEST(QuitRequest, ClosingTheMainFormEndsTheLoopWithTheWindowStillShown) {
   form.MarkAsMainForm();
   form.Show();
   bool shown_at_quit = false;
-  QObject::connect(qApp, &QCoreApplication::aboutToQuit,
-                   [&] { shown_at_quit = form.Widget()->isVisible(); });
+  const QMetaObject::Connection at_quit = QObject::connect(
+      qApp, &QCoreApplication::aboutToQuit, [&] { shown_at_quit = form.Widget()->isVisible(); });
   QTimer::singleShot(0, [&] { form.Widget()->close(); });
-  // Fails the test instead of hanging it when the close does not end the loop.
-  QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });
+  const Watchdog watchdog;
   EXPECT_EQ(0, QCoreApplication::exec());
+  QObject::disconnect(at_quit);
   EXPECT_TRUE(shown_at_quit);
   SetQuitRequestHook(nullptr);
 }
@@ -118,7 +131,7 @@ TEST(QuitRequest, PostsAndReturnsAtOnce) {
     RequestQuit();
     after_request = true;
   });
-  QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });
+  const Watchdog watchdog;
   EXPECT_EQ(0, QCoreApplication::exec());
   EXPECT_TRUE(after_request);
   SetQuitRequestHook(nullptr);
