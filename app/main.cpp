@@ -34,6 +34,9 @@ using namespace integrale;
 int RunApplication(int& argc, char** argv) {
   // 4. The application object, with the title and the connection to the display.
   TApplication application(argc, argv, ProgramTitle());
+  // The display's plugins were loaded just now, and a library may load its own control word:
+  // the environment is set again before the first calculation can run.
+  ResetFloatEnvironment();
   try {
     application.SetIcon(":/integrale/MAINICON.png");
     TApplication::SetOnException(ReportCommandError);

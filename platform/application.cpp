@@ -21,15 +21,18 @@ TApplication::ExceptionHook exception_hook;
 TSettingsWatch* settings_watch = nullptr;
 std::string fatal_prefix = "INTEGRALE";
 bool connecting = false;
+QtMessageHandler previous_message_handler = nullptr;
 
 // Qt ends the process with abort() after a fatal message, which leaves a core dump; the program
 // instead says why it stops and exits with code 1.
-void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  const std::string text = qt::FromQString(message);
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type != QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    if (previous_message_handler != nullptr) {
+      previous_message_handler(type, context, message);
+    }
     return;
   }
+  const std::string text = qt::FromQString(message);
   if (connecting) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", fatal_prefix.c_str(), text.c_str());
   } else {
@@ -62,7 +65,7 @@ class TApplication::QtApplication final : public QApplication {
 
 TApplication::TApplication(int& argc, char** argv, std::string title) : title_(std::move(title)) {
   fatal_prefix = title_;
-  qInstallMessageHandler(OnQtMessage);
+  previous_message_handler = qInstallMessageHandler(OnQtMessage);
   // The X11 window class's instance part; Qt takes the class part from the application name.
   qputenv("RESOURCE_NAME", QByteArray::fromStdString(title_));
   QCoreApplication::setApplicationName(qt::ToQString(title_));
