@@ -58,6 +58,7 @@ void ReportCommandError() {
   // Reset before the box, whose own drawing must not meet a trap, and after it, so that the next
   // calculation starts with an empty register stack and clear flags.
   ResetFloatEnvironment();
+  TApplication::CancelMode();
   ReportCurrentError([](const Exception& error) { ShowErrorBox(error); });
   ResetFloatEnvironment();
 }

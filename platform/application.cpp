@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
@@ -129,6 +130,18 @@ void TApplication::ProcessMessages() {
 void TApplication::PostQuitMessage() {
   QMetaObject::invokeMethod(
       qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TApplication::CancelMode() {
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+  }
+  if (QWidget* grabber = QWidget::mouseGrabber()) {
+    grabber->releaseMouse();
+  }
+  if (QWidget* grabber = QWidget::keyboardGrabber()) {
+    grabber->releaseKeyboard();
+  }
 }
 
 void TApplication::SetOnException(ExceptionHook hook) {

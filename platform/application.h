@@ -58,6 +58,10 @@ class TApplication {
   // The catch-all's report: call it inside a catch block only.
   static void HandleException();
 
+  // Ends a mouse or keyboard grab and closes an open popup, so that a report's box gets the
+  // input.
+  static void CancelMode();
+
  private:
   class QtApplication;
   void Adopt(std::unique_ptr<TForm> form);

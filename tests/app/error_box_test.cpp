@@ -111,6 +111,19 @@ TEST(ErrorBox, ReportsErrorsFromOutsideOurClassesInOurTerms) {
   }
 }
 
+TEST(ErrorBox, TakesTheMouseFromAWidgetThatHeldIt) {
+  QWidget holder;
+  holder.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+  holder.grabMouse();
+  ASSERT_EQ(&holder, QWidget::mouseGrabber());
+  SeenBox seen;
+  WhenTheBoxIsShown(seen, Qt::Key_Return);
+  Report(EOverflow());
+  EXPECT_EQ("Floating point overflow.", seen.text);
+  EXPECT_EQ(nullptr, QWidget::mouseGrabber());
+}
+
 TEST(ErrorBox, CtrlCCopiesCaptionTextAndButton) {
   SeenBox seen;
   QApplication::clipboard()->clear();
