@@ -13,6 +13,7 @@ declare -A CONTROL_LEFT=([Edit8]=144 [Edit1]=408 [Edit3]=115 [Edit4]=184 [Edit5]
 declare -A CONTROL_TOP=([Edit8]=96 [Edit1]=96 [Edit3]=128 [Edit4]=128 [Edit5]=152
   [Edit2]=224 [Edit6]=256 [Edit7]=296 [Button1]=328 [Button2]=184)
 
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_FAILURES=0
 E2E_PIDS=()
 E2E_WORK=$(mktemp -d)
@@ -81,15 +82,14 @@ window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-# Starts openbox with its packaged configuration (Alt+F4 closes the active window) and waits
-# until it manages the screen.
+# Starts openbox with the tests' own configuration and waits until it manages the screen.
 start_window_manager() {
   if [ -z "${DISPLAY:-}" ]; then
     abort setup "no DISPLAY: run this script under xvfb-run"
   fi
   export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml >"$E2E_WORK/openbox.log" 2>&1 &
+  openbox --sm-disable --config-file "$E2E_DIR/openbox-rc.xml" >"$E2E_WORK/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
   until_true 100 window_manager_running || abort setup "openbox did not start"
 }
