@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/error_report.h"
+#include "app/main_icon.h"
 #include "app/program_title.h"
 #include "base/real.h"
 #include "numtext/decimal_mark.h"
@@ -38,7 +39,7 @@ int RunApplication(int& argc, char** argv) {
   // the environment is set again before the first calculation can run.
   ResetFloatEnvironment();
   try {
-    application.SetIcon(":/integrale/MAINICON.png");
+    InstallMainIcon(application);
     TApplication::SetOnException(ReportCommandError);
     SetQuitRequestHook(&TApplication::PostQuitMessage);
     // 6. The first form created is the main window.

@@ -1,7 +1,8 @@
 # Tests of the window and the shell: GoogleTest on Qt's offscreen platform, with a main that
 # creates the application object first.
-include_guard(GLOBAL)
+# Qt's imported targets are visible only in the folder that finds them: find them in each.
 find_package(Qt6 REQUIRED COMPONENTS Test Widgets)
+include_guard(GLOBAL)
 
 add_library(integrale_qt_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp)
 target_link_libraries(integrale_qt_test_main PUBLIC integrale_platform Qt6::Test GTest::gtest)
