@@ -13,7 +13,8 @@ build: deps
 run: build
 	build/default/app/integrale
 
-test: deps test-default test-sanitize fuzz-smoke
+# The fuzzers run first so that the test runner's summary closes the output.
+test: deps fuzz-smoke test-default test-sanitize
 
 test-default:
 	cmake --preset default
