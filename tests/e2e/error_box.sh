@@ -11,7 +11,7 @@ readonly SILVER=C0C0C0
 field_shows() {
   local x=$((CONTROL_LEFT[$1] + $2 - 5)) y=$((CONTROL_TOP[$1] + 12))
   import -window "$MAIN_WINDOW" -crop "1x1+$x+$y" +repage -depth 8 txt:- 2>/dev/null |
-    grep -qi "#$3"
+    grep -i "#$3" >/dev/null
 }
 edit1_state() {
   if field_shows Edit1 33 "$SILVER"; then
@@ -24,7 +24,7 @@ edit1_state() {
 # box_text_has BOX-TEXT LINE: whether one line of the copied text is LINE (blanks around it and
 # carriage returns aside).
 box_text_has() {
-  printf '%s\n' "$1" | tr -d '\r' | sed 's/^ *//; s/ *$//' | grep -qxF -- "$2"
+  printf '%s\n' "$1" | tr -d '\r' | sed 's/^ *//; s/ *$//' | grep -xF -- "$2" >/dev/null
 }
 
 start_window_manager

@@ -18,7 +18,7 @@ done
 
 expect_eq "32x32 icon" "32x32" "$(identify -format '%wx%h' "$prefix/share/icons/hicolor/32x32/apps/integrale.png" 2>&1)"
 file --brief --mime-type "$prefix/share/icons/hicolor/scalable/apps/integrale.svg" |
-  grep -q svg || fail "scalable icon" "integrale.svg is not an SVG image"
+  grep svg >/dev/null || fail "scalable icon" "integrale.svg is not an SVG image"
 
 # The entry starts the installed program and names the installed icon.
 entry="$prefix/share/applications/integrale.desktop"

@@ -79,19 +79,30 @@ until_true() {
 }
 
 window_manager_running() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null
 }
 
-# Starts openbox with the tests' own configuration and waits until it manages the screen.
+# Starts openbox with the tests' own configuration and waits until it manages the screen; a
+# second try if the first one gave up (its log goes to standard error).
 start_window_manager() {
   if [ -z "${DISPLAY:-}" ]; then
     abort setup "no DISPLAY: run this script under xvfb-run"
   fi
   export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  openbox --sm-disable --config-file "$E2E_DIR/openbox-rc.xml" >"$E2E_WORK/openbox.log" 2>&1 &
-  E2E_PIDS+=($!)
-  until_true 100 window_manager_running || abort setup "openbox did not start"
+  local attempt pid
+  for attempt in 1 2; do
+    openbox --sm-disable --config-file "$E2E_DIR/openbox-rc.xml" >"$E2E_WORK/openbox.log" 2>&1 &
+    pid=$!
+    E2E_PIDS+=("$pid")
+    if until_true 200 window_manager_running; then
+      return 0
+    fi
+    note "openbox, attempt $attempt, did not start:"
+    cat "$E2E_WORK/openbox.log" >&2
+    kill "$pid" 2>/dev/null || true
+  done
+  abort setup "openbox did not start"
 }
 
 # visible_windows NAME-REGEX: ids of the mapped windows whose title matches (xdotool matches
@@ -231,5 +242,5 @@ error_box() {
 }
 
 window_gone() {
-  ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$1"
+  ! xdotool search --onlyvisible --name . 2>/dev/null | grep -x "$1" >/dev/null
 }
