@@ -30,8 +30,9 @@ box_text_has() {
 start_window_manager
 start_app "$1"
 
-# Inputs: Edit8 Edit1 Edit3 Edit4 Edit5; the key that closes the box; the box's message; then Edit8, Edit5 and Edit1 as the failed
-# calculation leaves them. Each message differs from the one before, so that every copy shows.
+# Inputs: Edit8 Edit1 Edit3 Edit4 Edit5; the key that closes the box; the box's message; then
+# Edit8, Edit5 and Edit1 as the failed calculation leaves them. Each message differs from the one
+# before, so that every copy shows.
 cases=(
   "fresh window, a empty||||||Return|'' is not a valid floating point value.|1||shown '0'"
   "bad exponent with choice 1|1|abc|0|1|4|Escape|'abc' is not a valid integer value.|1|4|shown 'abc'"
