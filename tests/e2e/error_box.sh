@@ -67,9 +67,9 @@ for row in "${cases[@]}"; do
     ! box_text_has "$copied" "$message" || break
     sleep 0.1
   done
-  box_text_has "$copied" "$message" || fail "$name" "Ctrl+C copied '$copied', not the line '$message'"
-  box_text_has "$copied" "$PROGRAM_TITLE" || fail "$name" "the copied text lacks the caption: '$copied'"
-  box_text_has "$copied" OK || fail "$name" "the copied text lacks the button: '$copied'"
+  box_text_has "$copied" "$message" || fail "$name" "Ctrl+C copied '$copied', not '$message'"
+  box_text_has "$copied" "$PROGRAM_TITLE" || fail "$name" "no caption in the copy: '$copied'"
+  box_text_has "$copied" OK || fail "$name" "no button in the copy: '$copied'"
 
   xdotool key --clearmodifiers "$key"
   until_true 100 window_gone "$box" || abort "$name" "the box did not close with $key"

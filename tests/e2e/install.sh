@@ -6,7 +6,8 @@ source "$(dirname "$0")/lib.sh"
 cmake=${2:-cmake}
 
 prefix="$E2E_WORK/prefix"
-"$cmake" --install "$1" --prefix "$prefix" >"$E2E_WORK/install.log" || abort install "cmake --install failed"
+"$cmake" --install "$1" --prefix "$prefix" >"$E2E_WORK/install.log" ||
+  abort install "cmake --install failed"
 
 metainfo=share/metainfo/org.example.integrale.metainfo.xml
 for path in bin/integrale share/applications/integrale.desktop \
@@ -16,14 +17,16 @@ for path in bin/integrale share/applications/integrale.desktop \
 done
 [ -x "$prefix/bin/integrale" ] || fail layout "bin/integrale is not executable"
 
-expect_eq "32x32 icon" "32x32" "$(identify -format '%wx%h' "$prefix/share/icons/hicolor/32x32/apps/integrale.png" 2>&1)"
-file --brief --mime-type "$prefix/share/icons/hicolor/scalable/apps/integrale.svg" |
+icons="$prefix/share/icons/hicolor"
+expect_eq "32x32 icon" "32x32" "$(identify -format '%wx%h' "$icons/32x32/apps/integrale.png" 2>&1)"
+file --brief --mime-type "$icons/scalable/apps/integrale.svg" |
   grep svg >/dev/null || fail "scalable icon" "integrale.svg is not an SVG image"
 
 # The entry starts the installed program and names the installed icon.
 entry="$prefix/share/applications/integrale.desktop"
-[ -x "$prefix/bin/$(sed -n 's/^Exec=//p' "$entry")" ] || fail "desktop entry" "Exec names no installed program"
-[ -f "$prefix/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$entry").svg" ] ||
+[ -x "$prefix/bin/$(sed -n 's/^Exec=//p' "$entry")" ] ||
+  fail "desktop entry" "Exec names no installed program"
+[ -f "$icons/scalable/apps/$(sed -n 's/^Icon=//p' "$entry").svg" ] ||
   fail "desktop entry" "Icon names no installed icon"
 
 desktop-file-validate "$entry" >&2 ||
