@@ -7,12 +7,14 @@ start_window_manager
 start_app "$1"
 
 # The window as the desktop sees it: exact title, the program's title as the class that names
-# its taskbar entry, the client size at 96 dpi.
+# its taskbar entry, the client size at 96 dpi, the icon.
 expect_eq title INTEGRALE "$(xdotool getwindowname "$MAIN_WINDOW")"
 expect_eq "window class" "\"$PROGRAM_TITLE\"" \
   "$(xprop -id "$MAIN_WINDOW" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", //p')"
 expect_eq client-size "${CLIENT_WIDTH}x${CLIENT_HEIGHT}" \
   "$(xdotool getwindowgeometry "$MAIN_WINDOW" | sed -n 's/^ *Geometry: //p')"
+xprop -id "$MAIN_WINDOW" _NET_WM_ICON | grep 'Icon (32 x 32)' >/dev/null ||
+  fail icon "the window offers the desktop no 32 x 32 icon"
 
 # Keys typed before any click land in the first field of the tab order, the closed-rule result.
 xdotool type --clearmodifiers --delay 20 -- 7
