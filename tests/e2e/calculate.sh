@@ -32,11 +32,7 @@ cases=(
 
 for row in "${cases[@]}"; do
   IFS='|' read -r name in8 in1 in3 in4 in5 want8 want1 want5 want2 want6 want7 <<<"$row"
-  set_text Edit8 "$in8"
-  set_text Edit1 "$in1"
-  set_text Edit3 "$in3"
-  set_text Edit4 "$in4"
-  set_text Edit5 "$in5"
+  enter_inputs "$in8" "$in1" "$in3" "$in4" "$in5"
   click Button2
   expect_eq "$name: Edit8" "$want8" "$(read_text Edit8)"
   expect_eq "$name: Edit1" "$want1" "$(read_text Edit1)"

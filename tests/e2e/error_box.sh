@@ -42,11 +42,7 @@ cases=(
 
 for row in "${cases[@]}"; do
   IFS='|' read -r name in8 in1 in3 in4 in5 key message want8 want5 want1 <<<"$row"
-  set_text Edit8 "$in8"
-  set_text Edit1 "$in1"
-  set_text Edit3 "$in3"
-  set_text Edit4 "$in4"
-  set_text Edit5 "$in5"
+  enter_inputs "$in8" "$in1" "$in3" "$in4" "$in5"
   click Button2
   box=$(error_box)
   if [ -z "$box" ]; then

@@ -194,6 +194,15 @@ set_text() {
   fi
 }
 
+# enter_inputs CHOICE EXPONENT A B STEPS: types the five inputs of a calculation.
+enter_inputs() {
+  set_text Edit8 "$1"
+  set_text Edit1 "$2"
+  set_text Edit3 "$3"
+  set_text Edit4 "$4"
+  set_text Edit5 "$5"
+}
+
 clipboard() {
   timeout 5 xclip -o -selection clipboard 2>/dev/null || true
 }
