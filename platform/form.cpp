@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "base/errors.h"
+#include "platform/application.h"
 #include "platform/qt_convert.h"
-#include "ui/calculate_command.h"
 
 namespace integrale {
 
@@ -182,7 +182,7 @@ void TForm::Show() {
 
 void TForm::Close() {
   if (main_form_) {
-    RequestQuit();
+    TApplication::PostQuitMessage();
   } else {
     widget_->hide();
   }

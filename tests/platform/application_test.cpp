@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/errors.h"
-#include "ui/calculate_command.h"
 
 namespace integrale {
 namespace {
@@ -109,7 +108,6 @@ class PlainForm : public TForm {
 };
 
 TEST(QuitRequest, ClosingTheMainFormEndsTheLoopWithTheWindowStillShown) {
-  SetQuitRequestHook(&TApplication::PostQuitMessage);
   PlainForm form;
   form.MarkAsMainForm();
   form.Show();
@@ -121,33 +119,28 @@ TEST(QuitRequest, ClosingTheMainFormEndsTheLoopWithTheWindowStillShown) {
   EXPECT_EQ(0, QCoreApplication::exec());
   QObject::disconnect(at_quit);
   EXPECT_TRUE(shown_at_quit);
-  SetQuitRequestHook(nullptr);
 }
 
 TEST(QuitRequest, PostsAndReturnsAtOnce) {
-  SetQuitRequestHook(&TApplication::PostQuitMessage);
   bool after_request = false;
   QTimer::singleShot(0, [&] {
-    RequestQuit();
+    TApplication::PostQuitMessage();
     after_request = true;
   });
   const Watchdog watchdog;
   EXPECT_EQ(0, QCoreApplication::exec());
   EXPECT_TRUE(after_request);
-  SetQuitRequestHook(nullptr);
 }
 
 TEST(QuitRequest, ClosingAnotherFormOnlyHidesIt) {
-  int requests = 0;
-  static int* counter = nullptr;
-  counter = &requests;
-  SetQuitRequestHook([] { ++*counter; });
   PlainForm form;
   form.Show();
   form.Widget()->close();
   EXPECT_FALSE(form.Widget()->isVisible());
-  EXPECT_EQ(0, requests);
-  SetQuitRequestHook(nullptr);
+  // A quit request would end the loop with 0 before this timer ends it with 7.
+  QTimer::singleShot(50, [] { QCoreApplication::exit(7); });
+  const Watchdog watchdog;
+  EXPECT_EQ(7, QCoreApplication::exec());
 }
 
 }  // namespace

@@ -79,6 +79,7 @@ TEST(Form1Focus, EnterAndEscapeInAFieldPressNothing) {
     // A calculation would have written "1" into the empty choice field.
     EXPECT_EQ("", form.Edit8->Text()) << key;
     EXPECT_EQ(0, quit_requests) << key;
+    EXPECT_TRUE(form.Widget()->isVisible()) << key;
   }
   SetQuitRequestHook(nullptr);
 }
