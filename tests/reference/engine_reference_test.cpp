@@ -162,8 +162,8 @@ TEST(EngineReference, InterpolatedValueBitForBit) {
   }
 }
 
-// One calculation of both rules, with the evaluations each made: an error must stop a rule at
-// the same node in the program and in the model.
+// Both rules, each run to its end or its error, with the evaluations each made, and S when both
+// gave a value: an error must stop a rule at the same node in the program and in the model.
 struct Rules {
   Outcome closed, open, interpolated;
   long closed_calls = 0, open_calls = 0;
@@ -193,8 +193,10 @@ Rules ProgramRules(long double a, long double b, std::int32_t n, F f) {
       return f(x);
     });
   });
-  rules.interpolated =
-      OfProgram([&] { return InterpolatedValue(rules.closed.value, rules.open.value); });
+  if (rules.closed.trap == Trap::kNone && rules.open.trap == Trap::kNone) {
+    rules.interpolated =
+        OfProgram([&] { return InterpolatedValue(rules.closed.value, rules.open.value); });
+  }
   return rules;
 }
 
@@ -212,8 +214,10 @@ Rules ModelRules(long double a, long double b, std::int32_t n, const Evaluator& 
       return f(x);
     });
   });
-  rules.interpolated =
-      OfModel([&] { return Interpolated(Value(rules.closed.value), Value(rules.open.value)); });
+  if (rules.closed.trap == Trap::kNone && rules.open.trap == Trap::kNone) {
+    rules.interpolated =
+        OfModel([&] { return Interpolated(Value(rules.closed.value), Value(rules.open.value)); });
+  }
   return rules;
 }
 
