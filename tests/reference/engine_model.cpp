@@ -47,11 +47,7 @@ Value Root(const Value& x) {
 }
 
 Value Sinc(const Value& x, Library sine) {
-  mpfr_t magnitude;
-  mpfr_init2(magnitude, 64);
-  mpfr_abs(magnitude, x.Get(), MPFR_RNDN);
-  const bool beyond_reduction = mpfr_cmp_ui_2exp(magnitude, 1, 63) >= 0;
-  mpfr_clear(magnitude);
+  const bool beyond_reduction = mpfr_cmpabs(x.Get(), Value(0x1p63L).Get()) >= 0;
   const Value s = beyond_reduction ? Value(0.0L) : Value(sine(x.ToReal()));
   return Div(s, x);
 }

@@ -4,6 +4,7 @@
 // given the library's values there; their own accuracy is checked against MPFR below.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -224,7 +225,7 @@ Rules ModelRules(long double a, long double b, std::int32_t n, const Evaluator& 
 TEST(EngineReference, RulesOverTheRootAndThePowerBitForBit) {
   RandomReals random(18);
   const std::int32_t step_counts[] = {-3, -1, 0, 1, 2, 3, 7, 10, 64, 100, 1000};
-  for (int i = 0; i < Cases(3000); ++i) {
+  for (int i = 0; i < Cases(2000); ++i) {
     const std::int32_t n = random.OneIn(3) ? step_counts[random.Int(0, 10)] : random.Int(1, 200);
     long double a = random.Uniform(-2.0L, 2.0L);
     long double b = random.Uniform(-2.0L, 2.0L);

@@ -2,7 +2,7 @@
 
 #include <gmp.h>
 
-#include <cmath>
+#include <algorithm>
 #include <string>
 #include <vector>
 

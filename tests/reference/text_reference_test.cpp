@@ -5,6 +5,7 @@
 // hundredth of a unit of a tie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
