@@ -44,11 +44,15 @@ TEST(TextReference, ScaleByPowerOfTenBitForBitForEveryK) {
   }
 }
 
-// The Real nearest to the decimal text, rounded once by MPFR.
+// The Real nearest to the decimal text, rounded once by MPFR in its wide exponent range: exact
+// for a normal Real, the only kind the callers keep.
 long double NearestReal(const std::string& decimal) {
-  Value v;
-  mpfr_set_str(v.Get(), decimal.c_str(), 10, MPFR_RNDN);
-  return v.ToReal();
+  mpfr_t v;
+  mpfr_init2(v, 64);
+  mpfr_set_str(v, decimal.c_str(), 10, MPFR_RNDN);
+  const long double x = mpfr_get_ld(v, MPFR_RNDN);
+  mpfr_clear(v);
+  return x;
 }
 
 // The values whose texts are hard: any normal value; neighbours of powers of ten, where the
