@@ -1,5 +1,5 @@
 # The two set-up commands of the README, and the project's other chores.
-.PHONY: all deps build run test test-default test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
+.PHONY: all deps build run test test-unit test-default test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
 
 all: build
 
@@ -15,6 +15,12 @@ run: build
 
 # The fuzzers run first so that the test runner's summary closes the output.
 test: deps fuzz-smoke test-default test-sanitize
+
+# The unit and offscreen tests alone, without the lint and the end-to-end tests: seconds.
+test-unit: deps
+	cmake --preset default
+	cmake --build --preset default
+	ctest --preset unit
 
 test-default:
 	cmake --preset default

@@ -11,6 +11,8 @@ target_link_libraries(integrale_qt_test_main PUBLIC integrale_platform Qt6::Test
 function(integrale_add_qt_test name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "LIBRARIES;SOURCES")
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} integrale_qt_test_main integrale_test_support)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} integrale_qt_test_main
+                                        integrale_test_support)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
