@@ -17,11 +17,10 @@ constexpr int kCaptionPadding = 8;
 }  // namespace
 
 TButton::TButton(std::string name, QWidget* parent)
-    : TControl(std::move(name), new QPushButton(parent)),
+    : TWinControl(std::move(name), new QPushButton(parent)),
       button_(static_cast<QPushButton*>(Widget())) {
   button_->setAutoDefault(false);
   button_->setDefault(false);
-  button_->setFocusPolicy(Qt::StrongFocus);
   // The handler runs inside Qt's signal emission: its error is caught here, at the border of our
   // code, because unwinding through Qt's own frames is not safe.
   QObject::connect(button_, &QPushButton::clicked, [this] {

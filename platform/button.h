@@ -5,22 +5,19 @@
 #include <functional>
 #include <string>
 
-#include "platform/control.h"
+#include "platform/win_control.h"
 
 class QPushButton;
 class QWidget;
 
 namespace integrale {
 
-class TButton : public TControl {
+class TButton : public TWinControl {
  public:
   TButton(std::string name, QWidget* parent);
 
   std::string Caption() const;
   void SetCaption(const std::string& caption);
-
-  int TabOrder() const override { return tab_order_; }
-  void SetTabOrder(int tab_order) { tab_order_ = tab_order; }
 
   // Runs on every click (mouse, Space while focused, or Click()). An error it throws is
   // reported by the application's catch-all and the program goes on.
@@ -38,7 +35,6 @@ class TButton : public TControl {
 
  private:
   QPushButton* button_;
-  int tab_order_ = 0;
   std::string handler_name_;
 };
 
