@@ -1,5 +1,6 @@
-// TButton: a push button with a caption and a click handler. It is never a default or cancel
-// button, so Enter and Escape in another control do not press it.
+// TButton: a push button with a caption and a click handler. Space, Return and keypad Enter press
+// it while it has the focus. It is never a default or cancel button, so Enter and Escape in
+// another control do not press it.
 #pragma once
 
 #include <functional>
@@ -19,8 +20,8 @@ class TButton : public TWinControl {
   std::string Caption() const;
   void SetCaption(const std::string& caption);
 
-  // Runs on every click (mouse, Space while focused, or Click()). An error it throws is
-  // reported by the application's catch-all and the program goes on.
+  // Runs on every click (mouse; Space, Return or keypad Enter while focused; or Click()). An error
+  // it throws is reported by the application's catch-all and the program goes on.
   std::function<void()> OnClick;
 
   // The name of the handler the definition gives for OnClick.

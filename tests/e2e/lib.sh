@@ -179,10 +179,17 @@ wait_exit() {
   wait "$APP_PID" || EXIT_CODE=$?
 }
 
-# click CONTROL: a left click a few pixels inside the control, as a user would make it.
+# click CONTROL: a left click a few pixels inside the control, as a user would make it. With
+# --sync xdotool waits until the pointer has moved, which at the place where it already is takes
+# its whole time-out: a second click on a control moves one pixel aside. The place is kept in a
+# file, since reads run in subshells.
 click() {
-  xdotool mousemove --window "$MAIN_WINDOW" --sync $((CONTROL_LEFT[$1] + 6)) \
-    $((CONTROL_TOP[$1] + 6)) click 1
+  local x=$((CONTROL_LEFT[$1] + 6)) y=$((CONTROL_TOP[$1] + 6))
+  if [ "$(cat "$E2E_WORK/pointer" 2>/dev/null)" = "$x,$y" ]; then
+    x=$((x + 1))
+  fi
+  printf '%s' "$x,$y" >"$E2E_WORK/pointer"
+  xdotool mousemove --window "$MAIN_WINDOW" --sync "$x" "$y" click 1
 }
 
 # set_text FIELD TEXT: replaces the field's text by typing.
