@@ -131,12 +131,12 @@ title_of() {
   printf '%s%s' "${name:0:1}" "$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')"
 }
 
-# start_app EXECUTABLE: starts the program and waits for its main window "INTEGRALE"; sets
-# APP_PID, MAIN_WINDOW and PROGRAM_TITLE, the caption its error boxes must have.
+# start_app EXECUTABLE [ARGUMENT...]: starts the program and waits for its main window
+# "INTEGRALE"; sets APP_PID, MAIN_WINDOW and PROGRAM_TITLE, the caption its error boxes must have.
 start_app() {
   export QT_QPA_PLATFORM=xcb
   PROGRAM_TITLE=$(title_of "$1")
-  "$1" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
+  "$@" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
   APP_PID=$!
   E2E_PIDS+=("$APP_PID")
   MAIN_WINDOW=""
