@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/qt_convert.h"
+#include "platform/qt_translation.h"
 #include "platform/settings_watch.h"
 
 namespace integrale {
@@ -80,6 +81,7 @@ TApplication::TApplication(int argc, char** argv, std::string title)
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   QApplication::setPalette(QApplication::style()->standardPalette());
   QApplication::setQuitOnLastWindowClosed(false);
+  qt_translation_ = std::make_unique<TQtTranslation>(TQtTranslation::SystemFolder());
   QStringList substitutes;
   for (const char* family : kSansSerifSubstitutes) {
     substitutes << family;
@@ -96,6 +98,7 @@ TApplication::~TApplication() {
   }
   settings_watch = nullptr;
   settings_watch_.reset();
+  qt_translation_.reset();
   instance = nullptr;
   qt_application_.reset();
 }

@@ -1,6 +1,6 @@
-// TApplication: the one application object. It connects to the display, owns the forms, runs the
-// message loop, catches every error that escapes the handling of a message, and re-reads the
-// decimal mark when the system locale settings change.
+// TApplication: the one application object. It connects to the display, has Qt draw its own texts
+// in Italian, owns the forms, runs the message loop, catches every error that escapes the
+// handling of a message, and re-reads the decimal mark when the system locale settings change.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,7 @@
 
 namespace integrale {
 
+class TQtTranslation;
 class TSettingsWatch;
 
 class TApplication {
@@ -75,6 +76,7 @@ class TApplication {
   int qt_argc_ = 1;
   char* qt_argv_[2] = {nullptr, nullptr};
   std::unique_ptr<QtApplication> qt_application_;
+  std::unique_ptr<TQtTranslation> qt_translation_;
   std::unique_ptr<TSettingsWatch> settings_watch_;
   std::vector<std::unique_ptr<TForm>> forms_;
 };
