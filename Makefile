@@ -1,5 +1,5 @@
 # The two set-up commands of the README, and the project's other chores.
-.PHONY: all deps build run test test-default test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
+.PHONY: all deps build run test test-default test-release test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
 
 all: build
 
@@ -14,12 +14,18 @@ run: build
 	build/default/app/integrale
 
 # The fuzzers run first so that the test runner's summary closes the output.
-test: deps fuzz-smoke test-default test-sanitize
+test: deps fuzz-smoke test-default test-release test-sanitize
 
 test-default:
 	cmake --preset default
 	cmake --build --preset default
 	ctest --preset default
+
+# The build type of packagers and users: it must build, and its unit tests are cheap.
+test-release:
+	cmake --preset release
+	cmake --build --preset release
+	ctest --preset release
 
 test-sanitize:
 	cmake --preset sanitize
