@@ -1,5 +1,5 @@
 # The two set-up commands of the README, and the project's other chores.
-.PHONY: all deps build run test test-unit test-default test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
+.PHONY: all deps build run test test-unit test-default test-release test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
 
 all: build
 
@@ -14,7 +14,7 @@ run: build
 	build/default/app/integrale
 
 # The fuzzers run first so that the test runner's summary closes the output.
-test: deps fuzz-smoke test-default test-sanitize
+test: deps fuzz-smoke test-default test-release test-sanitize
 
 # The unit and offscreen tests alone, without the lint and the end-to-end tests: seconds.
 test-unit: deps
@@ -26,6 +26,12 @@ test-default:
 	cmake --preset default
 	cmake --build --preset default
 	ctest --preset default
+
+# The build type of packagers and users: it must build, and its unit tests are cheap.
+test-release:
+	cmake --preset release
+	cmake --build --preset release
+	ctest --preset release
 
 test-sanitize:
 	cmake --preset sanitize

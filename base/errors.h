@@ -21,7 +21,8 @@ class Exception : public std::exception {
   std::string message_;
 };
 
-// A class name and a base cannot stand in parentheses, so the arguments go in bare.
+// Error classes with the constructors of their base, or with one fixed message. A class name
+// and a base cannot stand in parentheses, so the arguments go in bare.
 // NOLINTBEGIN(bugprone-macro-parentheses)
 #define INTEGRALE_ERROR_CLASS(Name, Base)                                  \
   class Name : public Base {                                               \
@@ -29,30 +30,26 @@ class Exception : public std::exception {
     using Base::Base;                                                      \
     std::string_view ClassName() const noexcept override { return #Name; } \
   }
+
+// An error class whose every object carries the one message Text.
+#define INTEGRALE_FIXED_ERROR_CLASS(Name, Base, Text)                      \
+  class Name : public Base {                                               \
+   public:                                                                 \
+    Name() : Base(Text) {}                                                 \
+    std::string_view ClassName() const noexcept override { return #Name; } \
+  }
 // NOLINTEND(bugprone-macro-parentheses)
 
 INTEGRALE_ERROR_CLASS(EMathError, Exception);
 INTEGRALE_ERROR_CLASS(EConvertError, Exception);
 
-// The three arithmetic errors of the floating-point environment, each with its fixed message.
-class EInvalidOp : public EMathError {
- public:
-  EInvalidOp() : EMathError("Invalid floating point operation") {}
-  std::string_view ClassName() const noexcept override { return "EInvalidOp"; }
-};
+// The three arithmetic errors of the floating-point environment.
+INTEGRALE_FIXED_ERROR_CLASS(EInvalidOp, EMathError, "Invalid floating point operation");
+INTEGRALE_FIXED_ERROR_CLASS(EZeroDivide, EMathError, "Floating point division by zero");
+INTEGRALE_FIXED_ERROR_CLASS(EOverflow, EMathError, "Floating point overflow");
 
-class EZeroDivide : public EMathError {
- public:
-  EZeroDivide() : EMathError("Floating point division by zero") {}
-  std::string_view ClassName() const noexcept override { return "EZeroDivide"; }
-};
-
-class EOverflow : public EMathError {
- public:
-  EOverflow() : EMathError("Floating point overflow") {}
-  std::string_view ClassName() const noexcept override { return "EOverflow"; }
-};
-
+// By hand: one fixed message of its own, and the constructor with a message for its one derived
+// class, which neither macro gives.
 class EOutOfMemory : public Exception {
  public:
   EOutOfMemory() : Exception("Out of memory") {}
@@ -70,6 +67,7 @@ class EOutOfResources : public EOutOfMemory {
   std::string_view ClassName() const noexcept override { return "EOutOfResources"; }
 };
 
+#undef INTEGRALE_FIXED_ERROR_CLASS
 #undef INTEGRALE_ERROR_CLASS
 
 }  // namespace integrale

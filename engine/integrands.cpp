@@ -13,6 +13,12 @@ constexpr Real kSineRangeLimit = 0x1p63L;
 // log2 e rounded to Real.
 constexpr Real kLog2E = 0xB.8AA3B295C17F0BCp-3L;
 
+// y = t·log2 e, the exponent of 2^y in the formula of the exponential, computed only so that its
+// overflow traps where the formula has it; the value itself is not used.
+void CheckGaussExponentOverflow(Real t) {
+  static_cast<void>(Mul(t, kLog2E));
+}
+
 }  // namespace
 
 Real IntegrandRoot(Real x) {
@@ -29,10 +35,9 @@ Real IntegrandSinc(Real x) {
 
 Real IntegrandGauss(Real x) {
   const Real t = Mul(-x, x);
-  // y is the exponent of 2^(t·log2 e); it is checked so that the overflow of that formula
-  // happens where the formula has it. The value itself comes from expl, since splitting the
-  // rounded y into 2^(y−k)·2^k would lose up to 13 bits for |t| near 10^4.
-  Mul(t, kLog2E);
+  CheckGaussExponentOverflow(t);
+  // The value comes from expl, since splitting the rounded y into 2^(y−k)·2^k would lose up to
+  // 13 bits for |t| near 10^4.
   return std::exp(t);
 }
 

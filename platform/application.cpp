@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/qt_convert.h"
+#include "platform/qt_translation.h"
 #include "platform/settings_watch.h"
 
 namespace integrale {
@@ -64,20 +65,23 @@ class TApplication::QtApplication final : public QApplication {
   }
 };
 
-TApplication::TApplication(int& argc, char** argv, std::string title) : title_(std::move(title)) {
+TApplication::TApplication(int argc, char** argv, std::string title)
+    : title_(std::move(title)), program_name_(argc > 0 && argv[0] != nullptr ? argv[0] : title_) {
+  qt_argv_[0] = program_name_.data();
   fatal_prefix = title_;
   previous_message_handler = qInstallMessageHandler(OnQtMessage);
   // The X11 window class's instance part; Qt takes the class part from the application name.
   qputenv("RESOURCE_NAME", QByteArray::fromStdString(title_));
   QCoreApplication::setApplicationName(qt::ToQString(title_));
   connecting = true;
-  qt_application_ = std::make_unique<QtApplication>(argc, argv);
+  qt_application_ = std::make_unique<QtApplication>(qt_argc_, qt_argv_);
   connecting = false;
   // The window is drawn in its own fixed colours; a style that follows the desktop's theme would
   // put them on dark frames, so one style and its light palette serve every desktop.
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   QApplication::setPalette(QApplication::style()->standardPalette());
   QApplication::setQuitOnLastWindowClosed(false);
+  qt_translation_ = std::make_unique<TQtTranslation>(TQtTranslation::SystemFolder());
   QStringList substitutes;
   for (const char* family : kSansSerifSubstitutes) {
     substitutes << family;
@@ -94,6 +98,7 @@ TApplication::~TApplication() {
   }
   settings_watch = nullptr;
   settings_watch_.reset();
+  qt_translation_.reset();
   instance = nullptr;
   qt_application_.reset();
 }

@@ -1,6 +1,6 @@
-// TApplication: the one application object. It connects to the display, owns the forms, runs the
-// message loop, catches every error that escapes the handling of a message, and re-reads the
-// decimal mark when the system locale settings change.
+// TApplication: the one application object. It connects to the display, has Qt draw its own texts
+// in Italian, owns the forms, runs the message loop, catches every error that escapes the
+// handling of a message, and re-reads the decimal mark when the system locale settings change.
 #pragma once
 
 #include <functional>
@@ -12,13 +12,17 @@
 
 namespace integrale {
 
+class TQtTranslation;
 class TSettingsWatch;
 
 class TApplication {
  public:
   // Connects to the display. Call DisplayNamed() first: Qt ends the process when it cannot
   // connect, and this constructor turns that into a message and exit code 1 instead of an abort.
-  TApplication(int& argc, char** argv, std::string title);
+  // Of the command line only the program's name reaches Qt: the program takes no arguments, and
+  // Qt's own options (-qwindowtitle, -qwindowgeometry, -stylesheet, -reverse, -platform …) would
+  // change the designed window or make it read a file.
+  TApplication(int argc, char** argv, std::string title);
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
   // Destroys the forms, the last created first, then the connection to the display.
@@ -67,7 +71,12 @@ class TApplication {
   void Adopt(std::unique_ptr<TForm> form);
 
   std::string title_;
+  // The argument list Qt keeps for the whole run: the program's name alone.
+  std::string program_name_;
+  int qt_argc_ = 1;
+  char* qt_argv_[2] = {nullptr, nullptr};
   std::unique_ptr<QtApplication> qt_application_;
+  std::unique_ptr<TQtTranslation> qt_translation_;
   std::unique_ptr<TSettingsWatch> settings_watch_;
   std::vector<std::unique_ptr<TForm>> forms_;
 };

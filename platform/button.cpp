@@ -1,5 +1,6 @@
 #include "platform/button.h"
 
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
 
@@ -14,14 +15,39 @@ namespace {
 // Room the style keeps between a button's frame and its caption.
 constexpr int kCaptionPadding = 8;
 
+// Return or keypad Enter with no other modifier.
+bool IsEnterKey(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+         modifiers == Qt::NoModifier;
+}
+
+// On the platform the window was designed for, Return and keypad Enter press a focused button as
+// Space does; Qt leaves them to a default button, which neither of ours is. A key held down
+// presses once, as Space does.
+class PushButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!IsEnterKey(*event)) {
+      QPushButton::keyPressEvent(event);
+      return;
+    }
+    if (!event->isAutoRepeat()) {
+      click();
+    }
+  }
+};
+
 }  // namespace
 
 TButton::TButton(std::string name, QWidget* parent)
-    : TControl(std::move(name), new QPushButton(parent)),
+    : TWinControl(std::move(name), new PushButton(parent)),
       button_(static_cast<QPushButton*>(Widget())) {
   button_->setAutoDefault(false);
   button_->setDefault(false);
-  button_->setFocusPolicy(Qt::StrongFocus);
   // The handler runs inside Qt's signal emission: its error is caught here, at the border of our
   // code, because unwinding through Qt's own frames is not safe.
   QObject::connect(button_, &QPushButton::clicked, [this] {

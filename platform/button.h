@@ -1,29 +1,27 @@
-// TButton: a push button with a caption and a click handler. It is never a default or cancel
-// button, so Enter and Escape in another control do not press it.
+// TButton: a push button with a caption and a click handler. Space, Return and keypad Enter press
+// it while it has the focus. It is never a default or cancel button, so Enter and Escape in
+// another control do not press it.
 #pragma once
 
 #include <functional>
 #include <string>
 
-#include "platform/control.h"
+#include "platform/win_control.h"
 
 class QPushButton;
 class QWidget;
 
 namespace integrale {
 
-class TButton : public TControl {
+class TButton : public TWinControl {
  public:
   TButton(std::string name, QWidget* parent);
 
   std::string Caption() const;
   void SetCaption(const std::string& caption);
 
-  int TabOrder() const override { return tab_order_; }
-  void SetTabOrder(int tab_order) { tab_order_ = tab_order; }
-
-  // Runs on every click (mouse, Space while focused, or Click()). An error it throws is
-  // reported by the application's catch-all and the program goes on.
+  // Runs on every click (mouse; Space, Return or keypad Enter while focused; or Click()). An error
+  // it throws is reported by the application's catch-all and the program goes on.
   std::function<void()> OnClick;
 
   // The name of the handler the definition gives for OnClick.
@@ -38,7 +36,6 @@ class TButton : public TControl {
 
  private:
   QPushButton* button_;
-  int tab_order_ = 0;
   std::string handler_name_;
 };
 

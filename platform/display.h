@@ -5,7 +5,8 @@ namespace integrale {
 
 // True when the environment names a display (DISPLAY or WAYLAND_DISPLAY) or a Qt platform
 // (QT_QPA_PLATFORM, the offscreen one of the tests among them). A named display may still refuse
-// the connection: TApplication handles that.
+// the connection: TApplication handles that. Only the environment counts, as for Qt itself: the
+// command line's -platform or -display never reach it (TApplication).
 bool DisplayNamed();
 
 }  // namespace integrale

@@ -9,11 +9,11 @@
 namespace integrale {
 
 TEdit::TEdit(std::string name, QWidget* parent)
-    : TControl(std::move(name), new QLineEdit(parent)), edit_(static_cast<QLineEdit*>(Widget())) {
+    : TWinControl(std::move(name), new QLineEdit(parent)),
+      edit_(static_cast<QLineEdit*>(Widget())) {
   // Qt's default limit of 32767 characters would silently cut a long paste; the commands report
   // a text they cannot read instead.
   edit_->setMaxLength(std::numeric_limits<int>::max());
-  edit_->setFocusPolicy(Qt::StrongFocus);
 }
 
 std::string TEdit::Text() const {

@@ -3,22 +3,19 @@
 
 #include <string>
 
-#include "platform/control.h"
+#include "platform/win_control.h"
 
 class QLineEdit;
 class QWidget;
 
 namespace integrale {
 
-class TEdit : public TControl {
+class TEdit : public TWinControl {
  public:
   TEdit(std::string name, QWidget* parent);
 
   std::string Text() const;
   void SetText(const std::string& text);
-
-  int TabOrder() const override { return tab_order_; }
-  void SetTabOrder(int tab_order) { tab_order_ = tab_order; }
 
   // What a screen reader announces for the field: the caption of the label beside it.
   void SetAccessibleName(const std::string& name);
@@ -28,7 +25,6 @@ class TEdit : public TControl {
 
  private:
   QLineEdit* edit_;
-  int tab_order_ = 0;
 };
 
 }  // namespace integrale

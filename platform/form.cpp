@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "platform/application.h"
 #include "platform/qt_convert.h"
+#include "platform/win_control.h"
 
 namespace integrale {
 
@@ -63,19 +64,19 @@ void TForm::CreateControl(const TControlDefinition& definition) {
       break;
     }
     case TControlKind::Edit: {
-      TEdit& edit = AddEdit(definition.Name);
-      edit.SetTabOrder(definition.TabOrder);
-      control = &edit;
+      control = &AddEdit(definition.Name);
       break;
     }
     case TControlKind::Button: {
       TButton& button = AddButton(definition.Name);
       button.SetCaption(definition.Caption);
-      button.SetTabOrder(definition.TabOrder);
       button.SetHandlerName(definition.OnClick);
       control = &button;
       break;
     }
+  }
+  if (auto* focusable = dynamic_cast<TWinControl*>(control)) {
+    focusable->SetTabOrder(definition.TabOrder);
   }
   // The font and the bounds before the caption is fitted, which both decide.
   control->SetFont(definition.Font.value_or(font_));

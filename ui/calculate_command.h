@@ -2,26 +2,49 @@
 // that the window, the command-line tool and the tests run the very same steps.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/real.h"
 
 namespace integrale {
 
-// The texts of the eight edit fields, named as the window names them, and whether the exponent
-// field Edit1 is visible (it is in a fresh window).
+// The texts of the eight edit fields, named as the window names them (their roles are in
+// kFieldTable), and whether the exponent field Edit1 is visible (it is in a fresh window).
 struct CalculatorFields {
-  std::string Edit8;  // function choice, 1 to 5
-  std::string Edit1;  // exponent n
-  std::string Edit3;  // lower limit a
-  std::string Edit4;  // upper limit b
-  std::string Edit5;  // number of steps N
-  std::string Edit2;  // closed-rule result
-  std::string Edit6;  // open-rule result
-  std::string Edit7;  // interpolated value
+  std::string Edit8;
+  std::string Edit1;
+  std::string Edit3;
+  std::string Edit4;
+  std::string Edit5;
+  std::string Edit2;
+  std::string Edit6;
+  std::string Edit7;
   bool Edit1Visible = true;
 };
+
+// One edit field: its name in the window, its role, the label beside it, and its text among the
+// CalculatorFields. Whatever goes over every field (the window's reading and writing, the tests)
+// goes over this table.
+struct FieldDescription {
+  std::string_view Name;
+  std::string_view Role;
+  std::string_view Label;
+  std::string CalculatorFields::*Text;
+};
+
+inline constexpr std::array<FieldDescription, 8> kFieldTable = {{
+    {"Edit8", "function choice, 1 to 5", "Label12", &CalculatorFields::Edit8},
+    {"Edit1", "exponent n", "Label2", &CalculatorFields::Edit1},
+    {"Edit3", "lower limit a", "Label5", &CalculatorFields::Edit3},
+    {"Edit4", "upper limit b", "Label6", &CalculatorFields::Edit4},
+    {"Edit5", "number of steps N", "Label7", &CalculatorFields::Edit5},
+    {"Edit2", "closed-rule result", "Label3", &CalculatorFields::Edit2},
+    {"Edit6", "open-rule result", "Label9", &CalculatorFields::Edit6},
+    {"Edit7", "interpolated value", "Label10", &CalculatorFields::Edit7},
+}};
 
 // The six values of the main window, all zero in a fresh window.
 struct CalculatorValues {

@@ -45,6 +45,7 @@ class TForm1 : public TForm {
   void Button1Click();
 
  private:
+  TEdit& EditOf(const FieldDescription& field) const;
   CalculatorFields ReadFields() const;
   void WriteFields(const CalculatorFields& fields);
   void NameFieldsAfterLabels();

@@ -131,12 +131,12 @@ title_of() {
   printf '%s%s' "${name:0:1}" "$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')"
 }
 
-# start_app EXECUTABLE: starts the program and waits for its main window "INTEGRALE"; sets
-# APP_PID, MAIN_WINDOW and PROGRAM_TITLE, the caption its error boxes must have.
+# start_app EXECUTABLE [ARGUMENT...]: starts the program and waits for its main window
+# "INTEGRALE"; sets APP_PID, MAIN_WINDOW and PROGRAM_TITLE, the caption its error boxes must have.
 start_app() {
   export QT_QPA_PLATFORM=xcb
   PROGRAM_TITLE=$(title_of "$1")
-  "$1" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
+  "$@" >"$E2E_WORK/app.out" 2>"$E2E_WORK/app.err" &
   APP_PID=$!
   E2E_PIDS+=("$APP_PID")
   MAIN_WINDOW=""
@@ -179,10 +179,17 @@ wait_exit() {
   wait "$APP_PID" || EXIT_CODE=$?
 }
 
-# click CONTROL: a left click a few pixels inside the control, as a user would make it.
+# click CONTROL: a left click a few pixels inside the control, as a user would make it. With
+# --sync xdotool waits until the pointer has moved, which at the place where it already is takes
+# its whole time-out: a second click on a control moves one pixel aside. The place is kept in a
+# file, since reads run in subshells.
 click() {
-  xdotool mousemove --window "$MAIN_WINDOW" --sync $((CONTROL_LEFT[$1] + 6)) \
-    $((CONTROL_TOP[$1] + 6)) click 1
+  local x=$((CONTROL_LEFT[$1] + 6)) y=$((CONTROL_TOP[$1] + 6))
+  if [ "$(cat "$E2E_WORK/pointer" 2>/dev/null)" = "$x,$y" ]; then
+    x=$((x + 1))
+  fi
+  printf '%s' "$x,$y" >"$E2E_WORK/pointer"
+  xdotool mousemove --window "$MAIN_WINDOW" --sync "$x" "$y" click 1
 }
 
 # set_text FIELD TEXT: replaces the field's text by typing.

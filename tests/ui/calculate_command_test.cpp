@@ -28,14 +28,9 @@ struct CommandCase {
 };
 
 void ExpectFields(const CalculatorFields& want, const CalculatorFields& got, const char* name) {
-  EXPECT_EQ(want.Edit8, got.Edit8) << name << ": Edit8";
-  EXPECT_EQ(want.Edit1, got.Edit1) << name << ": Edit1";
-  EXPECT_EQ(want.Edit3, got.Edit3) << name << ": Edit3";
-  EXPECT_EQ(want.Edit4, got.Edit4) << name << ": Edit4";
-  EXPECT_EQ(want.Edit5, got.Edit5) << name << ": Edit5";
-  EXPECT_EQ(want.Edit2, got.Edit2) << name << ": Edit2";
-  EXPECT_EQ(want.Edit6, got.Edit6) << name << ": Edit6";
-  EXPECT_EQ(want.Edit7, got.Edit7) << name << ": Edit7";
+  for (const FieldDescription& field : kFieldTable) {
+    EXPECT_EQ(want.*field.Text, got.*field.Text) << name << ": " << field.Name;
+  }
   EXPECT_EQ(want.Edit1Visible, got.Edit1Visible) << name << ": Edit1Visible";
 }
 

@@ -4,7 +4,8 @@
 
 #include <QTest>
 #include <QWidget>
-#include <optional>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,8 @@ namespace {
 
 using testing::ErrorOf;
 
-// What the user types before a click; a field without a text is left as it is.
-struct Typed {
-  std::optional<std::string> Edit8{}, Edit1{}, Edit3{}, Edit4{}, Edit5{}, Edit2{}, Edit6{}, Edit7{};
-};
+// What the user types before a click, by field name; a field not named is left as it is.
+using Typed = std::map<std::string, std::string, std::less<>>;
 
 struct CommandCase {
   const char* name;
@@ -29,65 +28,53 @@ struct CommandCase {
 
 const CommandCase kCases[] = {
     {"fresh window", {Typed{}}},
-    {"quarter circle", {Typed{.Edit3 = "0", .Edit4 = "2"}}},
-    {"choice above 5 is x^n", {Typed{.Edit8 = "9", .Edit1 = "3", .Edit3 = "0", .Edit4 = "1"}}},
-    {"sinc at zero", {Typed{.Edit8 = "2", .Edit3 = "0", .Edit4 = "1"}}},
-    {"no steps", {Typed{.Edit3 = "1", .Edit4 = "2", .Edit5 = "0"}}},
-    {"bad exponent", {Typed{.Edit1 = "abc", .Edit3 = "0", .Edit4 = "1"}}},
+    {"quarter circle", {Typed{{"Edit3", "0"}, {"Edit4", "2"}}}},
+    {"choice above 5 is x^n",
+     {Typed{{"Edit8", "9"}, {"Edit1", "3"}, {"Edit3", "0"}, {"Edit4", "1"}}}},
+    {"sinc at zero", {Typed{{"Edit8", "2"}, {"Edit3", "0"}, {"Edit4", "1"}}}},
+    {"no steps", {Typed{{"Edit3", "1"}, {"Edit4", "2"}, {"Edit5", "0"}}}},
+    {"bad exponent", {Typed{{"Edit1", "abc"}, {"Edit3", "0"}, {"Edit4", "1"}}}},
     {"typed results are overwritten",
-     {Typed{.Edit3 = "-1", .Edit4 = "1", .Edit2 = "x", .Edit6 = "y", .Edit7 = "z"}}},
+     {Typed{{"Edit3", "-1"}, {"Edit4", "1"}, {"Edit2", "x"}, {"Edit6", "y"}, {"Edit7", "z"}}}},
     {"shown again after a failed evaluation",
-     {Typed{.Edit8 = "2", .Edit3 = "0", .Edit4 = "1"}, Typed{.Edit3 = "0.5"}}},
+     {Typed{{"Edit8", "2"}, {"Edit3", "0"}, {"Edit4", "1"}}, Typed{{"Edit3", "0.5"}}}},
     {"overflow keeps the old results",
-     {Typed{.Edit8 = "5", .Edit1 = "2", .Edit3 = "0", .Edit4 = "1"},
-      Typed{.Edit1 = "4000", .Edit4 = "1e10"}}},
+     {Typed{{"Edit8", "5"}, {"Edit1", "2"}, {"Edit3", "0"}, {"Edit4", "1"}},
+      Typed{{"Edit1", "4000"}, {"Edit4", "1e10"}}}},
 };
 
 void Type(CalculatorFields& fields, const Typed& typed) {
-  const auto type = [](std::string& field, const std::optional<std::string>& text) {
-    if (text) {
-      field = *text;
+  for (const FieldDescription& field : kFieldTable) {
+    if (const auto text = typed.find(field.Name); text != typed.end()) {
+      fields.*field.Text = text->second;
     }
-  };
-  type(fields.Edit8, typed.Edit8);
-  type(fields.Edit1, typed.Edit1);
-  type(fields.Edit3, typed.Edit3);
-  type(fields.Edit4, typed.Edit4);
-  type(fields.Edit5, typed.Edit5);
-  type(fields.Edit2, typed.Edit2);
-  type(fields.Edit6, typed.Edit6);
-  type(fields.Edit7, typed.Edit7);
+  }
 }
 
 void Type(TForm1& form, const Typed& typed) {
-  const auto type = [](TEdit* edit, const std::optional<std::string>& text) {
-    if (text) {
-      edit->SetText(*text);
+  for (const FieldDescription& field : kFieldTable) {
+    if (const auto text = typed.find(field.Name); text != typed.end()) {
+      form.Find<TEdit>(std::string(field.Name))->SetText(text->second);
     }
-  };
-  type(form.Edit8, typed.Edit8);
-  type(form.Edit1, typed.Edit1);
-  type(form.Edit3, typed.Edit3);
-  type(form.Edit4, typed.Edit4);
-  type(form.Edit5, typed.Edit5);
-  type(form.Edit2, typed.Edit2);
-  type(form.Edit6, typed.Edit6);
-  type(form.Edit7, typed.Edit7);
+  }
 }
 
+// Every field's text, and whether Edit1 is shown.
 std::string Shown(const TForm1& form) {
-  return "Edit8=" + form.Edit8->Text() + " Edit1=" + form.Edit1->Text() +
-         (form.Edit1->Visible() ? " shown" : " hidden") + " Edit3=" + form.Edit3->Text() +
-         " Edit4=" + form.Edit4->Text() + " Edit5=" + form.Edit5->Text() +
-         " Edit2=" + form.Edit2->Text() + " Edit6=" + form.Edit6->Text() +
-         " Edit7=" + form.Edit7->Text();
+  std::string shown = form.Edit1->Visible() ? "Edit1 shown" : "Edit1 hidden";
+  for (const FieldDescription& field : kFieldTable) {
+    shown +=
+        " " + std::string(field.Name) + "=" + form.Find<TEdit>(std::string(field.Name))->Text();
+  }
+  return shown;
 }
 
 std::string Shown(const CalculatorFields& fields) {
-  return "Edit8=" + fields.Edit8 + " Edit1=" + fields.Edit1 +
-         (fields.Edit1Visible ? " shown" : " hidden") + " Edit3=" + fields.Edit3 +
-         " Edit4=" + fields.Edit4 + " Edit5=" + fields.Edit5 + " Edit2=" + fields.Edit2 +
-         " Edit6=" + fields.Edit6 + " Edit7=" + fields.Edit7;
+  std::string shown = fields.Edit1Visible ? "Edit1 shown" : "Edit1 hidden";
+  for (const FieldDescription& field : kFieldTable) {
+    shown += " " + std::string(field.Name) + "=" + fields.*field.Text;
+  }
+  return shown;
 }
 
 TEST(Form1Commands, CalcolaLeavesTheWindowAsTheCommandLeavesItsFields) {

@@ -1,7 +1,9 @@
-// The focus in the main window: where it starts, the tab cycle, and keys that press nothing.
+// The focus in the main window: where it starts, the tab cycle, the keys that press a focused
+// button, and keys in a field that press nothing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 #include <string>
@@ -81,6 +83,53 @@ TEST(Form1Focus, EnterAndEscapeInAFieldPressNothing) {
     EXPECT_EQ(0, quit_requests) << key;
     EXPECT_TRUE(form.Widget()->isVisible()) << key;
   }
+  SetQuitRequestHook(nullptr);
+}
+
+TEST(Form1Focus, SpaceReturnAndKeypadEnterPressAFocusedButton) {
+  static int quit_requests = 0;
+  SetQuitRequestHook([] { ++quit_requests; });
+  struct Key {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Key keys[] = {
+      {"Space", Qt::Key_Space, Qt::NoModifier},
+      {"Return", Qt::Key_Return, Qt::NoModifier},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier},
+  };
+  for (const Key& k : keys) {
+    TForm1 form;
+    ShowActive(form);
+    form.Edit3->SetText("0");
+    form.Edit4->SetText("2");
+    form.Button2->Widget()->setFocus();
+    QTest::keyClick(form.Button2->Widget(), k.key, k.modifiers);
+    EXPECT_EQ("2.99570906810244", form.Edit2->Text()) << "Calcola, " << k.name;
+
+    quit_requests = 0;
+    form.Button1->Widget()->setFocus();
+    QTest::keyClick(form.Button1->Widget(), k.key, k.modifiers);
+    EXPECT_EQ(1, quit_requests) << "ESCI, " << k.name;
+  }
+  SetQuitRequestHook(nullptr);
+}
+
+TEST(Form1Focus, AHeldReturnPressesOnce) {
+  static int quit_requests = 0;
+  SetQuitRequestHook([] { ++quit_requests; });
+  TForm1 form;
+  ShowActive(form);
+  QWidget* button = form.Button1->Widget();
+  button->setFocus();
+  for (const bool repeat : {false, true, true}) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", repeat);
+    QApplication::sendEvent(button, &press);
+  }
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(button, &release);
+  EXPECT_EQ(1, quit_requests);
   SetQuitRequestHook(nullptr);
 }
 
