@@ -10,6 +10,7 @@
 
 #include "base/real.h"
 #include "numtext/decimal_mark.h"
+#include "tools/batch.h"
 #include "tools/case_answer.h"
 #include "tools/cli_options.h"
 #include "tools/output.h"
@@ -55,6 +56,7 @@ int Run(const CliOptions& options) {
     case CliJob::Calculate:
       return RunOneCalculation(options);
     case CliJob::Batch:
+      return RunBatch(STDIN_FILENO, STDOUT_FILENO, BatchLimits{});
     case CliJob::Table:
       break;
   }
