@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,9 +11,11 @@
 
 #include "base/real.h"
 #include "numtext/decimal_mark.h"
+#include "numtext/number_text.h"
 #include "tools/batch.h"
 #include "tools/case_answer.h"
 #include "tools/cli_options.h"
+#include "tools/convergence_table.h"
 #include "tools/output.h"
 
 #ifndef INTEGRALE_VERSION
@@ -47,6 +50,57 @@ int RunOneCalculation(const CliOptions& options) {
                answer.open + "\nValore interpolato = " + answer.interpolated + "\n");
 }
 
+// The table's progress on standard error, once it has taken more than a second and only for a
+// terminal: each row costs as much as all rows before it, so the wait would otherwise be blind.
+class TableProgressLine {
+ public:
+  TableProgressLine() : start_(std::chrono::steady_clock::now()), shown_(false) {}
+  TableProgressLine(const TableProgressLine&) = delete;
+  TableProgressLine& operator=(const TableProgressLine&) = delete;
+  ~TableProgressLine() {
+    if (shown_) {
+      static_cast<void>(WriteAll(STDERR_FILENO, "\r\x1b[K"));
+    }
+  }
+
+  void Show(int row, int rows, std::int32_t steps) {
+    if (std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1) ||
+        isatty(STDERR_FILENO) == 0) {
+      return;
+    }
+    shown_ = true;
+    static_cast<void>(WriteAll(
+        STDERR_FILENO, "\r\x1b[Ktabella: riga " + FormatIntegerText(row + 1) + " di " +
+                           FormatIntegerText(rows) + " (N = " + FormatIntegerText(steps) + ")"));
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  bool shown_;
+};
+
+int RunTable(const CliOptions& options) {
+  TableOutcome outcome;
+  {
+    TableProgressLine progress;
+    outcome = RunConvergenceTable(
+        options.input, options.doublings,
+        [&progress](int row, int rows, std::int32_t steps) { progress.Show(row, rows, steps); });
+  }
+  if (!outcome.table) {
+    static_cast<void>(WriteAll(STDERR_FILENO, outcome.input_error + "\n"));
+    return kExitFailure;
+  }
+  const ConvergenceTable& table = *outcome.table;
+  const TableText text = TableCells(table);
+  const int printed = Print(options.tab_separated ? TabSeparatedTable(text) : AlignedTable(text));
+  if (table.cut_short) {
+    ReportProblem("2^K N supera 2147483647: la tabella si ferma a N = " +
+                  FormatIntegerText(table.rows.back().steps));
+  }
+  return printed;
+}
+
 int Run(const CliOptions& options) {
   switch (options.job) {
     case CliJob::Help:
@@ -58,7 +112,7 @@ int Run(const CliOptions& options) {
     case CliJob::Batch:
       return RunBatch(STDIN_FILENO, STDOUT_FILENO, BatchLimits{});
     case CliJob::Table:
-      break;
+      return RunTable(options);
   }
   return kExitFailure;
 }
