@@ -17,6 +17,7 @@
 #include "tools/cli_options.h"
 #include "tools/convergence_table.h"
 #include "tools/output.h"
+#include "tools/pictures.h"
 
 #ifndef INTEGRALE_VERSION
 #error "INTEGRALE_VERSION names the program's version"
@@ -39,12 +40,29 @@ int Print(const std::string& text) {
   return kExitOk;
 }
 
+// --grafico: the picture goes to its file; a file that cannot be written fails the run.
+int SavePicture(const CliOptions& options, const std::string& document) {
+  if (!WritePicture(*options.picture, document)) {
+    ReportSystemError("impossibile scrivere " + *options.picture, errno);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
 // The three results under the window's own labels, or the error box's text on standard error.
+// The picture is drawn also for a failing calculation, with its failing node, but not for a
+// text that is not a number, which leaves nothing to draw.
 int RunOneCalculation(const CliOptions& options) {
   const CaseAnswer answer = RunCase(options.input);
+  const int saved = options.picture && !answer.input_error
+                        ? SavePicture(options, CalculationPicture(options.input, answer))
+                        : kExitOk;
   if (!answer.ok) {
     static_cast<void>(WriteAll(STDERR_FILENO, answer.error + "\n"));
     return kExitFailure;
+  }
+  if (saved != kExitOk) {
+    return saved;
   }
   return Print("INTEGRALE(Formula chiusa)= " + answer.closed + "\nINTEGRALE(Formula aperta)= " +
                answer.open + "\nValore interpolato = " + answer.interpolated + "\n");
@@ -93,12 +111,14 @@ int RunTable(const CliOptions& options) {
   }
   const ConvergenceTable& table = *outcome.table;
   const TableText text = TableCells(table);
+  const int saved =
+      options.picture ? SavePicture(options, ConvergencePicture(options.input, table)) : kExitOk;
   const int printed = Print(options.tab_separated ? TabSeparatedTable(text) : AlignedTable(text));
   if (table.cut_short) {
     ReportProblem("2^K N supera 2147483647: la tabella si ferma a N = " +
                   FormatIntegerText(table.rows.back().steps));
   }
-  return printed;
+  return printed != kExitOk ? printed : saved;
 }
 
 int Run(const CliOptions& options) {
