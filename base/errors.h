@@ -21,12 +21,15 @@ class Exception : public std::exception {
   std::string message_;
 };
 
+// A class name cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define INTEGRALE_ERROR_CLASS(Name, Base)                                  \
   class Name : public Base {                                               \
    public:                                                                 \
     using Base::Base;                                                      \
     std::string_view ClassName() const noexcept override { return #Name; } \
   }
+// NOLINTEND(bugprone-macro-parentheses)
 
 INTEGRALE_ERROR_CLASS(EMathError, Exception);
 INTEGRALE_ERROR_CLASS(EConvertError, Exception);

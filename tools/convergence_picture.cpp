@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -30,7 +31,8 @@ void AddPoint(Series& series, std::int32_t steps, const std::optional<Real>& err
 }
 
 DataRange Span(const std::vector<Series>& all, bool vertical) {
-  DataRange range{INFINITY, -INFINITY};
+  const Real infinity = std::numeric_limits<Real>::infinity();
+  DataRange range{infinity, -infinity};
   for (const Series& series : all) {
     for (const auto& [x, y] : series.points) {
       const Real v = vertical ? y : x;

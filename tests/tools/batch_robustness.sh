@@ -2,9 +2,19 @@
 # integrale-cli --batch at the edges of its input and output: a reader that goes away, a full
 # disk, binary junk, lines of many megabytes, and a slow input. Each ends with a correct answer
 # or a clear error, never a crash or a hang, in bounded memory.
-# Usage: batch_robustness.sh INTEGRALE_CLI
+# Usage: batch_robustness.sh INTEGRALE_CLI [MEMORY_LIMITS]
+# MEMORY_LIMITS "off" skips the bounds on memory, which a sanitizer's own bookkeeping exceeds.
 source "$(dirname "$0")/../e2e/lib.sh"
 cli=$1
+memory_limits=${2:-on}
+
+# within_memory CASE KB LIMIT_KB
+within_memory() {
+  note "$1: $2 kB at most"
+  if [ "$memory_limits" = on ] && [ "$2" -ge "$3" ]; then
+    fail "$1: memory" "$2 kB, more than $3 kB"
+  fi
+}
 work=$E2E_WORK
 limit=(timeout 120)
 
@@ -64,9 +74,7 @@ code=0
 expect_eq "50 MB line: status" "0" "$code"
 expect_eq "50 MB line: answers" \
   "$quarter"$'\n'"Format result longer than 4096 characters."$'\n'"$gauss" "$(cat "$work/long.out")"
-kb=$(cat "$work/long.kb")
-note "50 MB line: $kb kB at most"
-[ "$kb" -lt 400000 ] || fail "50 MB line: memory" "$kb kB, more than 400 MB"
+within_memory "50 MB line" "$(cat "$work/long.kb")" 400000
 
 # A line beyond the tool's limit of 64 MiB is answered without being held.
 code=0
@@ -78,9 +86,7 @@ code=0
 expect_eq "200 MB line: status" "0" "$code"
 expect_eq "200 MB line: answers" "Riga di oltre 67108864 byte: non letta."$'\n'"$gauss" \
   "$(cat "$work/huge.out")"
-kb=$(cat "$work/huge.kb")
-note "200 MB line: $kb kB at most"
-[ "$kb" -lt 200000 ] || fail "200 MB line: memory" "$kb kB, more than 200 MB"
+within_memory "200 MB line" "$(cat "$work/huge.kb")" 200000
 
 # A million cases in bounded memory.
 for ((i = 0; i < 5; i++)); do cat "$work/cases"; done >"$work/million"
@@ -89,9 +95,7 @@ code=0
   sort | uniq -c >"$work/million.out" || code=$?
 expect_eq "a million cases: status" "0" "$code"
 expect_eq "a million cases: answers" "1000000 $gauss" "$(sed 's/^ *//' "$work/million.out")"
-kb=$(cat "$work/million.kb")
-note "a million cases: $kb kB at most"
-[ "$kb" -lt 100000 ] || fail "a million cases: memory" "$kb kB, more than 100 MB"
+within_memory "a million cases" "$(cat "$work/million.kb")" 100000
 
 # A slow input: each answer comes while the input is still open.
 coproc batch { "${limit[@]}" "$cli" --batch; }
