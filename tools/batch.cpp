@@ -1,5 +1,6 @@
 #include "tools/batch.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -232,9 +233,16 @@ class LineReader {
   std::uint64_t next_index_ = 0;
 };
 
+// One worker per core this process may run on: the affinity mask, which a container or
+// taskset narrows, else every core of the machine.
 unsigned WorkerCount(const BatchLimits& limits) {
   if (limits.workers != 0) {
     return limits.workers;
+  }
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
   }
   return std::max(1u, std::thread::hardware_concurrency());
 }
