@@ -46,10 +46,6 @@ const EOutOfMemory& OutOfMemoryError() {
   return error;
 }
 
-std::string ErrorBoxText(const Exception& error) {
-  return error.Message() + ".";
-}
-
 void ShowErrorBox(const Exception& error) {
   ShowStopBox(CurrentTitle(), ErrorBoxText(error));
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/errors.h"
+#include "ui/error_box_text.h"
 
 namespace integrale {
 
@@ -13,9 +14,6 @@ namespace integrale {
 // of a shortage needs no memory of its own. Call once at start-up.
 void InstallErrorMachinery();
 const EOutOfMemory& OutOfMemoryError();
-
-// The box text: the message and a period, appended every time (an empty message gives ".").
-std::string ErrorBoxText(const Exception& error);
 
 // The stop box with the error's text, captioned with the program's title.
 void ShowErrorBox(const Exception& error);

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# integrale-cli --batch at the edges of its input and output: a reader that goes away, a full
+# disk, binary junk, lines of many megabytes, and a slow input. Each ends with a correct answer
+# or a clear error, never a crash or a hang, in bounded memory.
+# Usage: batch_robustness.sh INTEGRALE_CLI [MEMORY_LIMITS]
+# MEMORY_LIMITS "off" skips the bounds on memory, which a sanitizer's own bookkeeping exceeds.
+source "$(dirname "$0")/../e2e/lib.sh"
+cli=$1
+memory_limits=${2:-on}
+
+# within_memory CASE KB LIMIT_KB
+within_memory() {
+  note "$1: $2 kB at most"
+  if [ "$memory_limits" = on ] && [ "$2" -ge "$3" ]; then
+    fail "$1: memory" "$2 kB, more than $3 kB"
+  fi
+}
+work=$E2E_WORK
+limit=(timeout 120)
+
+gauss=$'1.48873667952733\t1.49610650499966\t1.49364989650889'
+quarter=$'2.99570906810244\t3.18392922061191\t3.12118916977542'
+for ((i = 0; i < 200000; i++)); do printf '3\t\t-1\t1\t10\n'; done >"$work/cases"
+
+# A reader that stops early: the tool ends by SIGPIPE, quietly, as every filter does (141 in the
+# shell); the reader has its first answer.
+set +e
+first=$("${limit[@]}" "$cli" --batch <"$work/cases" 2>"$work/err" | head -n 1)
+status=("${PIPESTATUS[@]}")
+set -e
+expect_eq "broken pipe: status" "141" "${status[0]}"
+expect_eq "broken pipe: first answer" "$gauss" "$first"
+expect_eq "broken pipe: standard error" "" "$(cat "$work/err")"
+
+# With SIGPIPE ignored, the closed pipe is a write error: reported, code 1.
+set +e
+(
+  trap '' PIPE
+  exec "${limit[@]}" "$cli" --batch <"$work/cases" 2>"$work/err"
+) | head -n 1 >/dev/null
+status=("${PIPESTATUS[@]}")
+set -e
+expect_eq "EPIPE: status" "1" "${status[0]}"
+expect_eq "EPIPE: message" "integrale-cli: errore di scrittura: Broken pipe" "$(cat "$work/err")"
+
+code=0
+"${limit[@]}" "$cli" --batch <"$work/cases" >/dev/full 2>"$work/err" || code=$?
+expect_eq "full disk: status" "1" "$code"
+expect_eq "full disk: message" "integrale-cli: errore di scrittura: No space left on device" \
+  "$(cat "$work/err")"
+
+# Binary junk: one answer a line, each the window's error for that text.
+head -c 4000000 /dev/urandom >"$work/junk"
+code=0
+"${limit[@]}" "$cli" --batch <"$work/junk" >"$work/junk.out" 2>"$work/err" || code=$?
+expect_eq "junk: status" "0" "$code"
+lines=$(tr -dc '\n' <"$work/junk" | wc -c)
+[ "$(tail -c 1 "$work/junk" | od -An -c | tr -d ' ')" = '\n' ] || lines=$((lines + 1))
+expect_eq "junk: one answer a line" "$lines" "$(wc -l <"$work/junk.out")"
+expect_eq "junk: standard error" "" "$(cat "$work/err")"
+
+# A line of 50 MB: a = 0 written with fifty million zeros, read whole and answered; then a
+# junk line as long, refused by the over-long message; then an ordinary case.
+{
+  printf '1\t\t'
+  head -c 50000000 /dev/zero | tr '\0' '0'
+  printf '\t2\n'
+  head -c 50000000 /dev/zero | tr '\0' 'x'
+  printf '\n3\t\t-1\t1\t10\n'
+} >"$work/long"
+code=0
+/usr/bin/time -f '%M' -o "$work/long.kb" "${limit[@]}" "$cli" --batch <"$work/long" \
+  >"$work/long.out" 2>"$work/err" || code=$?
+expect_eq "50 MB line: status" "0" "$code"
+expect_eq "50 MB line: answers" \
+  "$quarter"$'\n'"Format result longer than 4096 characters."$'\n'"$gauss" "$(cat "$work/long.out")"
+within_memory "50 MB line" "$(cat "$work/long.kb")" 400000
+
+# A line beyond the tool's limit of 64 MiB is answered without being held.
+code=0
+{
+  head -c 200000000 /dev/zero | tr '\0' '7'
+  printf '\n3\t\t-1\t1\t10\n'
+} | /usr/bin/time -f '%M' -o "$work/huge.kb" "${limit[@]}" "$cli" --batch >"$work/huge.out" ||
+  code=$?
+expect_eq "200 MB line: status" "0" "$code"
+expect_eq "200 MB line: answers" "Riga di oltre 67108864 byte: non letta."$'\n'"$gauss" \
+  "$(cat "$work/huge.out")"
+within_memory "200 MB line" "$(cat "$work/huge.kb")" 200000
+
+# A million cases in bounded memory.
+for ((i = 0; i < 5; i++)); do cat "$work/cases"; done >"$work/million"
+code=0
+/usr/bin/time -f '%M' -o "$work/million.kb" "${limit[@]}" "$cli" --batch <"$work/million" |
+  sort | uniq -c >"$work/million.out" || code=$?
+expect_eq "a million cases: status" "0" "$code"
+expect_eq "a million cases: answers" "1000000 $gauss" "$(sed 's/^ *//' "$work/million.out")"
+within_memory "a million cases" "$(cat "$work/million.kb")" 100000
+
+# A slow input: each answer comes while the input is still open.
+coproc batch { "${limit[@]}" "$cli" --batch; }
+printf '3\t\t-1\t1\t10\n' >&"${batch[1]}"
+answer=""
+read -r -t 60 answer <&"${batch[0]}" || true
+expect_eq "streamed answer" "$gauss" "$answer"
+printf '1\t\t0\t2\n' >&"${batch[1]}"
+read -r -t 60 answer <&"${batch[0]}" || true
+expect_eq "second streamed answer" "$quarter" "$answer"
+exec {batch[1]}>&-
+wait "$batch_PID" || fail "streamed: status" "the tool failed"
+
+finish

@@ -1,0 +1,169 @@
+// integrale-cli and the window agree: every case runs through Calculate in-process and through
+// the real executable, and both give the same texts, or the same error at the same step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/tools/run_process.h"
+#include "ui/calculate_command.h"
+#include "ui/error_box_text.h"
+
+namespace integrale {
+namespace {
+
+using testing::ProcessResult;
+using testing::RunProcess;
+
+const std::string kCli = INTEGRALE_CLI;
+
+// nullptr: the option is not given at all; "": it is given with an empty text.
+struct FieldCase {
+  const char* name;
+  const char* choice;
+  const char* exponent;
+  const char* lower;
+  const char* upper;
+  const char* steps;
+};
+
+std::vector<std::string> Arguments(const FieldCase& c) {
+  std::vector<std::string> args;
+  const std::pair<const char*, const char*> options[] = {
+      {"-f", c.choice}, {"-n", c.exponent}, {"-a", c.lower}, {"-b", c.upper}, {"-N", c.steps}};
+  for (const auto& [option, value] : options) {
+    if (value != nullptr) {
+      args.emplace_back(option);
+      args.emplace_back(value);
+    }
+  }
+  return args;
+}
+
+// What the window shows after one press of "Calcola" on a fresh window with these texts.
+ProcessResult WindowAnswer(const FieldCase& c) {
+  const auto text = [](const char* value) { return std::string(value == nullptr ? "" : value); };
+  CalculatorFields fields;
+  fields.Edit8 = text(c.choice);
+  fields.Edit1 = text(c.exponent);
+  fields.Edit3 = text(c.lower);
+  fields.Edit4 = text(c.upper);
+  fields.Edit5 = text(c.steps);
+  CalculatorValues values;
+  ProcessResult want;
+  try {
+    Calculate(fields, values);
+    want.exit_code = 0;
+    want.out = "INTEGRALE(Formula chiusa)= " + fields.Edit2 +
+               "\nINTEGRALE(Formula aperta)= " + fields.Edit6 +
+               "\nValore interpolato = " + fields.Edit7 + "\n";
+  } catch (const Exception& error) {
+    want.exit_code = 1;
+    want.err = ErrorBoxText(error) + "\n";
+  }
+  ResetFloatEnvironment();
+  return want;
+}
+
+const std::string kLongText(5000, '7');
+
+TEST(CliCalculate, AgreesWithTheWindowOnEveryStep) {
+  const FieldCase cases[] = {
+      {"the road of one calculation", "3", nullptr, "-1", "1", "10"},
+      {"the quarter circle, defaults for choice, exponent and N", nullptr, nullptr, "0", "2",
+       nullptr},
+      {"given empty texts are the same defaults", "", "", "0", "2", ""},
+      {"sin(x)/x away from 0", "2", nullptr, "0.5", "3", "100"},
+      {"atan(x)/ln(2+x^2)", "4", nullptr, "-3", "5", "7"},
+      {"x^3 with a choice clamped from 9", "9", "3", "0", "2", "4"},
+      {"choice clamped from -2", "-2", nullptr, "0", "2", nullptr},
+      {"choice 03 and a hexadecimal N", "03", nullptr, "-1", "1", "$A"},
+      {"x^-2 away from 0", "5", "-2", "1", "4", "16"},
+      {"a above b", "3", nullptr, "1", "-1", "10"},
+      {"a equal to b", "1", nullptr, "1", "1", "5"},
+      {"negative N", "3", nullptr, "0", "1", "-3"},
+      {"the smallest N", "3", nullptr, "0", "1", "-2147483648"},
+      {"spaces before numbers", " 3", nullptr, " 0", " 1 ", "  8"},
+      {"step 1: a bad exponent stops even an unused one", "1", "abc", "0", "2", "4"},
+      {"step 2: a bad choice", "x", nullptr, "0", "2", "4"},
+      {"step 2: a choice with a trailing space", "3 ", nullptr, "0", "2", "4"},
+      {"step 3: no a at all", "1", nullptr, nullptr, "2", "4"},
+      {"step 3: a with a comma", "1", nullptr, "1,5", "2", "4"},
+      {"step 4: a bad b", "1", nullptr, "0", "due", "4"},
+      {"step 4: no b", "1", nullptr, "0", nullptr, "4"},
+      {"step 5: a bad N", "1", nullptr, "0", "2", "4.0"},
+      {"step 5: N beyond 32 bits", "1", nullptr, "0", "2", "2147483648"},
+      {"step 6: N = 0", "3", nullptr, "0", "1", "0"},
+      {"step 6: N = 0 with a = b", "3", nullptr, "1", "1", "0"},
+      {"step 6: sin(0)/0", "2", nullptr, "0", "1", "4"},
+      {"step 6: the root beyond 2", "1", nullptr, "0", "3", "4"},
+      {"step 6: 0 to a negative power", "5", "-1", "0", "1", "4"},
+      {"step 6: overflow of x^n", "5", "5000", "0", "10", "2"},
+      {"an over-long text", "1", nullptr, kLongText.c_str(), "2", "4"},
+      {"non-ASCII text", "1", nullptr, "\xc3\xa8", "2", "4"},
+      {"a text that looks like an option", "1", nullptr, "-b", "2", "4"},
+  };
+  for (const FieldCase& c : cases) {
+    const ProcessResult want = WindowAnswer(c);
+    const ProcessResult got = RunProcess(kCli, Arguments(c));
+    EXPECT_EQ(want.exit_code, got.exit_code) << c.name;
+    EXPECT_EQ(want.out, got.out) << c.name;
+    EXPECT_EQ(want.err, got.err) << c.name;
+  }
+}
+
+TEST(CliCalculate, TakesLongAndAttachedForms) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"--funzione", "3", "--esponente", "", "--a", "-1", "--b", "1", "--passi", "10"},
+      {"--funzione=3", "--a=-1", "--b=1", "--passi=10"},
+      {"-f3", "-a-1", "-b1", "-N10"},
+      {"-N", "4", "-f", "1", "-a", "5", "-a", "-1", "-b", "1", "-N", "10", "-f", "3"},
+  };
+  for (const std::vector<std::string>& args : forms) {
+    const ProcessResult got = RunProcess(kCli, args);
+    EXPECT_EQ(0, got.exit_code) << args[0];
+    EXPECT_EQ(
+        "INTEGRALE(Formula chiusa)= 1.48873667952733\nINTEGRALE(Formula aperta)= "
+        "1.49610650499966\nValore interpolato = 1.49364989650889\n",
+        got.out)
+        << args[0];
+  }
+}
+
+TEST(CliCalculate, RefusesABadCommandLineWithUsageAndCode2) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"-x"},
+      {"--funzion", "3"},
+      {"3"},
+      {"-a"},
+      {"-a", "0", "-b"},
+      {"--tsv", "-a", "0", "-b", "1"},
+      {"--batch", "-a", "0"},
+      {"--batch", "--tabella", "3"},
+      {"--batch", "--grafico", "x.svg"},
+      {"-a", "0", "-b", "1", "--tabella", "abc"},
+      {"-a", "0", "-b", "1", "--tabella", "31"},
+      {"-a", "0", "-b", "1", "--tabella", "-1"},
+      {"-a", "0", "-b", "1", "--grafico", ""},
+  };
+  for (const std::vector<std::string>& args : lines) {
+    const ProcessResult got = RunProcess(kCli, args);
+    EXPECT_EQ(2, got.exit_code) << args[0];
+    EXPECT_EQ("", got.out) << args[0];
+    EXPECT_NE(std::string::npos, got.err.find("\nuso: integrale-cli")) << args[0] << got.err;
+  }
+}
+
+TEST(CliCalculate, HelpAndVersionGoToStandardOutput) {
+  const ProcessResult help = RunProcess(kCli, {"--help"});
+  EXPECT_EQ(0, help.exit_code);
+  EXPECT_EQ(0u, help.out.find("uso: integrale-cli"));
+  EXPECT_NE(std::string::npos, help.out.find("--tabella K"));
+  EXPECT_EQ("", help.err);
+  const ProcessResult version = RunProcess(kCli, {"--version"});
+  EXPECT_EQ(0, version.exit_code);
+  EXPECT_EQ("integrale-cli " INTEGRALE_VERSION "\n", version.out);
+}
+
+}  // namespace
+}  // namespace integrale

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The pictures of integrale-cli --grafico: each is rendered by rsvg-convert, which refuses a
+# document that is not well-formed, and the rendering must show more than a blank page.
+# Usage: pictures.sh INTEGRALE_CLI
+source "$(dirname "$0")/../e2e/lib.sh"
+cli=$1
+work=$E2E_WORK
+
+# picture NAME WANT_STATUS ARGUMENTS...: draws, renders and checks one picture.
+picture() {
+  local name=$1 want=$2
+  shift 2
+  local code=0
+  "$cli" "$@" --grafico "$work/$name.svg" >"$work/$name.out" 2>"$work/$name.err" || code=$?
+  expect_eq "$name: status" "$want" "$code"
+  if [ ! -s "$work/$name.svg" ]; then
+    fail "$name" "no picture written"
+    return 0
+  fi
+  if ! rsvg-convert -o "$work/$name.png" "$work/$name.svg" 2>"$work/$name.rsvg"; then
+    fail "$name" "rsvg-convert refuses it: $(cat "$work/$name.rsvg")"
+    return 0
+  fi
+  expect_eq "$name: size" "900x560" "$(identify -format '%wx%h' "$work/$name.png")"
+  local colours
+  colours=$(identify -format '%k' "$work/$name.png")
+  [ "$colours" -gt 20 ] || fail "$name" "the rendering is blank ($colours colours)"
+}
+
+# contains NAME TEXT: the document holds the text.
+contains() {
+  grep -F -- "$2" "$work/$1.svg" >/dev/null || fail "$1" "the picture lacks '$2'"
+}
+
+picture gauss 0 -f 3 -a -1 -b 1 -N 10
+contains gauss "INTEGRALE(Formula chiusa)= 1.48873667952733"
+contains gauss "Valore interpolato = 1.49364989650889"
+contains gauss "<polygon"
+
+picture sinc_fails 1 -f 2 -a -1 -b 1 -N 2
+contains sinc_fails "Errore: Invalid floating point operation."
+contains sinc_fails "nodo che fallisce: x = 0"
+contains sinc_fails "<circle"
+
+picture many_steps 0 -f 5 -n 3 -a 0 -b 2 -N 1000
+contains many_steps "N = 1000: solo la curva"
+grep -F "<polygon" "$work/many_steps.svg" >/dev/null && fail many_steps "shapes drawn for N = 1000"
+
+picture backwards_and_negative 0 -f 4 -a 3 -b -2 -N -3
+picture point_interval 0 -f 1 -a 1 -b 1 -N 5
+picture outside_root 1 -f 1 -a 0 -b 3 -N 4
+picture zero_steps 1 -f 3 -a 0 -b 1 -N 0
+
+picture table_exact 0 -f 1 -a 0 -b 2 -N 4 --tabella 8
+contains table_exact "T chiusa (errore vero)"
+contains table_exact "pendenza 2"
+contains table_exact "pendenza 4"
+
+picture table_estimated 0 -f 4 -a 0 -b 3 -N 4 --tabella 6
+contains table_estimated "S interpolato (errore stimato)"
+
+picture table_failing 0 -f 2 -a 0 -b 1 -N 4 --tabella 3
+contains table_failing "nessun errore da disegnare"
+
+# A text that is not a number leaves nothing to draw, and a file that cannot be written is an
+# error of its own.
+code=0
+"$cli" -f 3 -a x -b 1 --grafico "$work/none.svg" 2>/dev/null || code=$?
+expect_eq "input error: status" "1" "$code"
+[ ! -e "$work/none.svg" ] || fail "input error" "a picture was written"
+code=0
+err=$("$cli" -f 3 -a 0 -b 1 --grafico "$work/no/such/folder.svg" 2>&1 >/dev/null) || code=$?
+expect_eq "unwritable: status" "1" "$code"
+expect_eq "unwritable: message" \
+  "integrale-cli: impossibile scrivere $work/no/such/folder.svg: No such file or directory" "$err"
+
+finish

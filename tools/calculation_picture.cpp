@@ -1,0 +1,185 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "base/errors.h"
+#include "numtext/number_text.h"
+#include "tools/chosen_integrand.h"
+#include "tools/pictures.h"
+#include "tools/plot_frame.h"
+
+namespace integrale {
+
+namespace {
+
+constexpr int kCurveSamples = 600;
+
+struct Inputs {
+  std::int32_t choice = 1;
+  std::int32_t exponent = 0;
+  Real a = 0;
+  Real b = 0;
+  std::int32_t steps = 0;
+};
+
+// The value at x, or none where the integrand fails.
+std::optional<Real> ValueAt(const Inputs& in, Real x) {
+  try {
+    return ChosenIntegrand(in.choice, in.exponent, x);
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+}
+
+struct Sample {
+  Real x;
+  std::optional<Real> y;
+};
+
+std::vector<Sample> CurveSamples(const Inputs& in, DataRange x) {
+  std::vector<Sample> samples;
+  for (int i = 0; i <= kCurveSamples; ++i) {
+    const Real at = x.lo + (x.hi - x.lo) * static_cast<Real>(i) / kCurveSamples;
+    samples.push_back({at, ValueAt(in, at)});
+  }
+  return samples;
+}
+
+// The closed rule's nodes a + i·h, i = 0 … N, for drawing (the rules' own repeated additions
+// differ from them only in the last bits); empty when the shapes are not drawn.
+std::vector<Sample> Nodes(const Inputs& in, bool midpoints) {
+  std::vector<Sample> nodes;
+  if (in.steps < 1 || in.steps > kMaxDrawnSteps) {
+    return nodes;
+  }
+  const Real h = (in.b - in.a) / static_cast<Real>(in.steps);
+  const int count = midpoints ? in.steps : in.steps + 1;
+  for (int i = 0; i < count; ++i) {
+    const Real x = in.a + (static_cast<Real>(i) + (midpoints ? 0.5L : 0)) * h;
+    nodes.push_back({x, ValueAt(in, x)});
+  }
+  return nodes;
+}
+
+DataRange ValueRange(const std::vector<std::vector<Sample>>& sets) {
+  DataRange range{0, 0};
+  for (const auto& samples : sets) {
+    for (const Sample& s : samples) {
+      if (s.y && std::isfinite(*s.y)) {
+        range.lo = std::min(range.lo, *s.y);
+        range.hi = std::max(range.hi, *s.y);
+      }
+    }
+  }
+  const Real pad = (range.hi - range.lo) * 0.08L;
+  return Widened({range.lo - pad, range.hi + pad});
+}
+
+void DrawCurve(SvgPicture& picture, const PlotFrame& frame, const std::vector<Sample>& samples) {
+  std::vector<Point> run;
+  for (const Sample& s : samples) {
+    if (s.y && std::isfinite(*s.y)) {
+      run.push_back(frame.At(s.x, *s.y));
+    } else {
+      picture.Polyline(run, R"(stroke="#000000" stroke-width="2")");
+      run.clear();
+    }
+  }
+  picture.Polyline(run, R"(stroke="#000000" stroke-width="2")");
+}
+
+constexpr const char* kTrapezoidStyle =
+    R"(fill="#4a90d9" fill-opacity="0.25" stroke="#2c6db0" stroke-width="1")";
+constexpr const char* kRectangleStyle =
+    R"(fill="none" stroke="#e07b00" stroke-width="1.2" stroke-dasharray="5,3")";
+
+void DrawTrapezoids(SvgPicture& picture, const PlotFrame& frame, const std::vector<Sample>& nodes) {
+  for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+    const Sample& l = nodes[i];
+    const Sample& r = nodes[i + 1];
+    if (l.y && r.y) {
+      picture.Polygon(
+          {frame.At(l.x, 0), frame.At(l.x, *l.y), frame.At(r.x, *r.y), frame.At(r.x, 0)},
+          kTrapezoidStyle);
+    }
+  }
+}
+
+void DrawRectangles(SvgPicture& picture, const PlotFrame& frame, const Inputs& in,
+                    const std::vector<Sample>& midpoints) {
+  const Real half = (in.b - in.a) / static_cast<Real>(in.steps) / 2;
+  for (const Sample& m : midpoints) {
+    if (m.y) {
+      picture.Polygon({frame.At(m.x - half, 0), frame.At(m.x - half, *m.y),
+                       frame.At(m.x + half, *m.y), frame.At(m.x + half, 0)},
+                      kRectangleStyle);
+    }
+  }
+}
+
+std::vector<PlotFrame::LegendLine> Legend(const Inputs& in, const CaseAnswer& answer,
+                                          const std::optional<FailingNode>& failing) {
+  std::vector<PlotFrame::LegendLine> lines;
+  lines.push_back({"f(x) = " + ChosenIntegrandName(in.choice, in.exponent),
+                   R"(stroke="#000000" stroke-width="2")", false});
+  const bool drawn = in.steps >= 1 && in.steps <= kMaxDrawnSteps;
+  if (answer.ok) {
+    lines.push_back(
+        {"INTEGRALE(Formula chiusa)= " + answer.closed, drawn ? kTrapezoidStyle : "", true});
+    lines.push_back(
+        {"INTEGRALE(Formula aperta)= " + answer.open, drawn ? kRectangleStyle : "", true});
+    lines.push_back({"Valore interpolato = " + answer.interpolated, "", false});
+  } else {
+    lines.push_back({"Errore: " + answer.error, "", false});
+  }
+  if (failing) {
+    lines.push_back({"nodo che fallisce: x = " + FormatRealText(failing->x),
+                     R"(fill="#d00000" stroke="#d00000")", true});
+  }
+  if (!drawn) {
+    lines.push_back({"N = " + FormatIntegerText(in.steps) + ": solo la curva", "", false});
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string CalculationPicture(const CaseInput& input, const CaseAnswer& answer) {
+  Inputs in;
+  in.choice = answer.values.FunctionChoice;
+  in.exponent = input.exponent.empty() ? 0 : ParseIntegerText(input.exponent);
+  in.a = answer.values.LowerBound;
+  in.b = answer.values.UpperBound;
+  in.steps = answer.values.StepCount;
+
+  const DataRange x = Widened({std::min(in.a, in.b), std::max(in.a, in.b)});
+  const std::vector<Sample> curve = CurveSamples(in, x);
+  const std::vector<Sample> nodes = Nodes(in, false);
+  const std::vector<Sample> midpoints = Nodes(in, true);
+  const PlotFrame frame(x, ValueRange({curve, nodes, midpoints}));
+  std::optional<FailingNode> failing;
+  if (!answer.ok) {
+    failing = FindFailingNode(in.choice, in.exponent, in.a, in.b, in.steps);
+  }
+
+  SvgPicture picture(PlotFrame::kWidth, PlotFrame::kHeight);
+  frame.DrawTitle(picture, "INTEGRALE: " + ChosenIntegrandName(in.choice, in.exponent) +
+                               " da a = " + FormatRealText(in.a) + " a b = " +
+                               FormatRealText(in.b) + ", N = " + FormatIntegerText(in.steps));
+  frame.DrawAxes(picture, RoundTicks(x), RoundTicks(ValueRange({curve, nodes, midpoints})), "x",
+                 "f(x)");
+  DrawTrapezoids(picture, frame, nodes);
+  DrawRectangles(picture, frame, in, midpoints);
+  picture.Line(frame.At(x.lo, 0), frame.At(x.hi, 0), R"(stroke="#606060")");
+  DrawCurve(picture, frame, curve);
+  if (failing) {
+    picture.Circle(frame.At(failing->x, 0), 7, R"(fill="#d00000" stroke="#ffffff")");
+  }
+  frame.DrawLegend(picture, Legend(in, answer, failing));
+  // The curve met the integrand's failures on purpose: the next calculation starts clean.
+  ResetFloatEnvironment();
+  return picture.Document();
+}
+
+}  // namespace integrale

@@ -1,0 +1,162 @@
+// integrale-cli: the window's calculation from the command line, one case, a stream of cases,
+// a convergence table, and their pictures.
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "base/real.h"
+#include "numtext/decimal_mark.h"
+#include "numtext/number_text.h"
+#include "tools/batch.h"
+#include "tools/case_answer.h"
+#include "tools/cli_options.h"
+#include "tools/convergence_table.h"
+#include "tools/output.h"
+#include "tools/pictures.h"
+
+#ifndef INTEGRALE_VERSION
+#error "INTEGRALE_VERSION names the program's version"
+#endif
+
+namespace {
+
+using namespace integrale;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// The standard output, or exit code 1 with the reason when it refuses.
+int Print(const std::string& text) {
+  if (!WriteAll(STDOUT_FILENO, text)) {
+    ReportSystemError("errore di scrittura", errno);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+// --grafico: the picture goes to its file; a file that cannot be written fails the run.
+int SavePicture(const CliOptions& options, const std::string& document) {
+  if (!WritePicture(*options.picture, document)) {
+    ReportSystemError("impossibile scrivere " + *options.picture, errno);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+// The three results under the window's own labels, or the error box's text on standard error.
+// The picture is drawn also for a failing calculation, with its failing node, but not for a
+// text that is not a number, which leaves nothing to draw.
+int RunOneCalculation(const CliOptions& options) {
+  const CaseAnswer answer = RunCase(options.input);
+  const int saved = options.picture && !answer.input_error
+                        ? SavePicture(options, CalculationPicture(options.input, answer))
+                        : kExitOk;
+  if (!answer.ok) {
+    static_cast<void>(WriteAll(STDERR_FILENO, answer.error + "\n"));
+    return kExitFailure;
+  }
+  if (saved != kExitOk) {
+    return saved;
+  }
+  return Print("INTEGRALE(Formula chiusa)= " + answer.closed + "\nINTEGRALE(Formula aperta)= " +
+               answer.open + "\nValore interpolato = " + answer.interpolated + "\n");
+}
+
+// The table's progress on standard error, once it has taken more than a second and only for a
+// terminal: each row costs as much as all rows before it, so the wait would otherwise be blind.
+class TableProgressLine {
+ public:
+  TableProgressLine() : start_(std::chrono::steady_clock::now()), shown_(false) {}
+  TableProgressLine(const TableProgressLine&) = delete;
+  TableProgressLine& operator=(const TableProgressLine&) = delete;
+  ~TableProgressLine() {
+    if (shown_) {
+      static_cast<void>(WriteAll(STDERR_FILENO, "\r\x1b[K"));
+    }
+  }
+
+  void Show(int row, int rows, std::int32_t steps) {
+    if (std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1) ||
+        isatty(STDERR_FILENO) == 0) {
+      return;
+    }
+    shown_ = true;
+    static_cast<void>(WriteAll(
+        STDERR_FILENO, "\r\x1b[Ktabella: riga " + FormatIntegerText(row + 1) + " di " +
+                           FormatIntegerText(rows) + " (N = " + FormatIntegerText(steps) + ")"));
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+  bool shown_;
+};
+
+int RunTable(const CliOptions& options) {
+  TableOutcome outcome;
+  {
+    TableProgressLine progress;
+    outcome = RunConvergenceTable(
+        options.input, options.doublings,
+        [&progress](int row, int rows, std::int32_t steps) { progress.Show(row, rows, steps); });
+  }
+  if (!outcome.table) {
+    static_cast<void>(WriteAll(STDERR_FILENO, outcome.input_error + "\n"));
+    return kExitFailure;
+  }
+  const ConvergenceTable& table = *outcome.table;
+  const TableText text = TableCells(table);
+  const int saved =
+      options.picture ? SavePicture(options, ConvergencePicture(options.input, table)) : kExitOk;
+  const int printed = Print(options.tab_separated ? TabSeparatedTable(text) : AlignedTable(text));
+  if (table.cut_short) {
+    ReportProblem("2^K N supera 2147483647: la tabella si ferma a N = " +
+                  FormatIntegerText(table.rows.back().steps));
+  }
+  return printed != kExitOk ? printed : saved;
+}
+
+int Run(const CliOptions& options) {
+  switch (options.job) {
+    case CliJob::Help:
+      return Print(HelpText());
+    case CliJob::Version:
+      return Print("integrale-cli " INTEGRALE_VERSION "\n");
+    case CliJob::Calculate:
+      return RunOneCalculation(options);
+    case CliJob::Batch:
+      return RunBatch(STDIN_FILENO, STDOUT_FILENO, BatchLimits{});
+    case CliJob::Table:
+      return RunTable(options);
+  }
+  return kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // As the window starts: the floating-point environment first, then the decimal mark of the
+  // system locale, both before anything is read or computed.
+  ResetFloatEnvironment();
+  ReadDecimalMark();
+  try {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    CliOptions options;
+    try {
+      options = ParseCommandLine(arguments);
+    } catch (const UsageError& error) {
+      ReportProblem(error.reason);
+      static_cast<void>(WriteAll(STDERR_FILENO, UsageText()));
+      return kExitUsage;
+    }
+    return Run(options);
+  } catch (const std::exception& error) {
+    ReportProblem(error.what());
+    return kExitFailure;
+  }
+}

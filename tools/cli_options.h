@@ -1,0 +1,38 @@
+// The command line of integrale-cli: which job to run and the texts of the five input fields.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/case_answer.h"
+
+namespace integrale {
+
+enum class CliJob { Calculate, Batch, Table, Help, Version };
+
+struct CliOptions {
+  CliJob job = CliJob::Calculate;
+  CaseInput input;    // a field never given stays empty, as in a fresh window
+  int doublings = 0;  // K of --tabella: rows N, 2N, …, 2^K·N
+  bool tab_separated = false;
+  std::optional<std::string> picture;  // --grafico FILE.svg
+};
+
+// A command line that cannot be run, with the reason in Italian.
+struct UsageError {
+  std::string reason;
+};
+
+// The widest table: 2^30·N already leaves 32 bits for every N above 1.
+inline constexpr int kMaxDoublings = 30;
+
+// Reads the arguments after the program's name. Each field value is taken verbatim, also when
+// it begins with "-" or is empty; the last of repeated options wins. Throws UsageError.
+CliOptions ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The short usage that follows a usage error, and the whole help of --help.
+const char* UsageText();
+const char* HelpText();
+
+}  // namespace integrale

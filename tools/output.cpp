@@ -1,0 +1,37 @@
+#include "tools/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace integrale {
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+void ReportSystemError(std::string_view what, int error_number) {
+  ReportProblem(std::string(what) + ": " + std::strerror(error_number));
+}
+
+void ReportProblem(std::string_view reason) {
+  std::string line = "integrale-cli: ";
+  line += reason;
+  line += '\n';
+  // Nothing more can be done when standard error itself refuses.
+  static_cast<void>(WriteAll(STDERR_FILENO, line));
+}
+
+}  // namespace integrale

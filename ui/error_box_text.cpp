@@ -1,0 +1,9 @@
+#include "ui/error_box_text.h"
+
+namespace integrale {
+
+std::string ErrorBoxText(const Exception& error) {
+  return error.Message() + ".";
+}
+
+}  // namespace integrale

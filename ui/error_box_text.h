@@ -1,0 +1,14 @@
+// The text of the error box: shared by the window's error reporting and the command-line tool,
+// so that both show a failed calculation in the very same words.
+#pragma once
+
+#include <string>
+
+#include "base/errors.h"
+
+namespace integrale {
+
+// The message and a period, appended every time (an empty message gives ".").
+std::string ErrorBoxText(const Exception& error);
+
+}  // namespace integrale
