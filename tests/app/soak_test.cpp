@@ -3,10 +3,7 @@
 // box, every calculation after an error correct, and the memory in use flat.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +17,7 @@
 #include "base/real.h"
 #include "numtext/number_text.h"
 #include "platform/application.h"
-#include "platform/qt_convert.h"
+#include "tests/app/box_closer.h"
 #include "ui/calculate_command.h"
 #include "ui/form1.h"
 
@@ -259,26 +256,6 @@ std::string Describe(const CalculatorFields& f) {
          f.Edit6 + "' Edit7='" + f.Edit7 + "'";
 }
 
-// The texts of every error box shown during one press; each box is closed as soon as it is up.
-class BoxCloser {
- public:
-  BoxCloser() {
-    QObject::connect(&poll_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box != nullptr && box->isVisible()) {
-        texts_.push_back(qt::FromQString(box->text()));
-        box->done(0);
-      }
-    });
-    poll_.start(0);
-  }
-  const std::vector<std::string>& Texts() const { return texts_; }
-
- private:
-  QTimer poll_;
-  std::vector<std::string> texts_;
-};
-
 class Soak : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -292,7 +269,7 @@ class Soak : public ::testing::Test {
 
   // One press, by the mouse or by Space on the focused button; the texts of its boxes.
   std::vector<std::string> Press(bool by_keyboard) {
-    const BoxCloser closer;
+    const testing::BoxCloser closer;
     QWidget* button = form_.Button2->Widget();
     if (by_keyboard) {
       button->setFocus();
