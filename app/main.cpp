@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 
 #include "app/error_report.h"
 #include "app/main_icon.h"
@@ -32,9 +33,15 @@ using namespace integrale;
   std::_Exit(1);
 }
 
+// The program's name as it was started, where the executable's own path cannot be read; a
+// start without any argument gives none.
+std::string_view FirstArgument(int argc, char** argv) {
+  return argc > 0 && argv[0] != nullptr ? argv[0] : "";
+}
+
 int RunApplication(int& argc, char** argv) {
   // 4. The application object, with the title and the connection to the display.
-  TApplication application(argc, argv, ProgramTitle());
+  TApplication application(argc, argv, ProgramTitle(FirstArgument(argc, argv)));
   // The display's plugins were loaded just now, and a library may load its own control word:
   // the environment is set again before the first calculation can run.
   ResetFloatEnvironment();
@@ -66,7 +73,7 @@ int main(int argc, char** argv) {
     ReadDecimalMark();
     if (!DisplayNamed()) {
       std::fprintf(stderr, "%s: cannot open the window: no display (DISPLAY is not set)\n",
-                   ProgramTitle().c_str());
+                   ProgramTitle(FirstArgument(argc, argv)).c_str());
       return 1;
     }
     return RunApplication(argc, argv);

@@ -10,13 +10,19 @@ namespace integrale {
 // after the first in lower case: "/opt/QUAD.EXE" gives "Quad", "Calc.V2.exe" gives "Calc".
 std::string ProgramTitleOf(std::string_view executable_path);
 
-// The full path of the running executable, whatever its length; "" if it cannot be read.
-std::string ExecutablePath();
+// The full path of the running executable, read from the kernel's link to it, whatever its
+// length; "" if it cannot be read. The " (deleted)" that the kernel adds when the file was
+// replaced while the program runs (an upgrade) is no part of the name. `link` is for tests.
+std::string ExecutablePath(const std::string& link = "/proc/self/exe");
+
+// The path the title comes from: the executable's, or the first argument when the executable's
+// path cannot be read.
+std::string TitlePath(std::string_view executable_path, std::string_view first_argument);
 
 // The file name of the running executable, without its folder.
-std::string ExecutableName();
+std::string ExecutableName(std::string_view first_argument = "");
 
-// ProgramTitleOf(ExecutablePath()).
-std::string ProgramTitle();
+// ProgramTitleOf(TitlePath(ExecutablePath(), first_argument)).
+std::string ProgramTitle(std::string_view first_argument = "");
 
 }  // namespace integrale

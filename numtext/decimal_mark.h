@@ -6,7 +6,8 @@
 
 namespace integrale {
 
-// Where the system locale settings live: the first file of the list that exists is read.
+// Where the system locale settings live: the first regular file of the list that can be read is
+// read.
 struct SystemLocaleSettings {
   std::vector<std::string> files{"/etc/locale.conf", "/etc/default/locale"};
 };

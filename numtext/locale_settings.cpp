@@ -1,18 +1,72 @@
 #include "numtext/locale_settings.h"
 
-#include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 
 namespace integrale {
 
 namespace {
 
-// A settings file is a few lines; reading stops here so that a wrong path (a device, a huge
-// file) cannot stall the start of the program.
-constexpr std::size_t kMaxSettingsBytes = 65536;
+// A settings file is a few lines; reading stops here so that a huge file cannot stall the start
+// of the program. Far more than any line a tool writes: a long comment does not hide the names
+// after it.
+constexpr std::size_t kMaxSettingsBytes = std::size_t{16} << 20;
+constexpr std::size_t kFirstReadBytes = std::size_t{64} << 10;
+
+// The file closed on every way out.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The text of a regular file, or nothing when it cannot be read. Only a regular file counts, and
+// it is opened without waiting: a folder, a device or a pipe without a writer in its place must
+// neither block the program nor hide the next file of the list.
+std::optional<std::string> ReadSettingsFile(const std::string& path) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  struct stat status {};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  std::string text;
+  std::size_t length = 0;
+  while (length < kMaxSettingsBytes) {
+    if (length == text.size()) {
+      text.resize(text.empty() ? kFirstReadBytes : std::min(2 * text.size(), kMaxSettingsBytes));
+    }
+    const ssize_t got = ::read(file.get(), text.data() + length, text.size() - length);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got < 0) {
+      return std::nullopt;
+    }
+    if (got == 0) {
+      break;
+    }
+    length += static_cast<std::size_t>(got);
+  }
+  text.resize(length);
+  return text;
+}
 
 std::string_view TrimBlanks(std::string_view s) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
@@ -66,14 +120,9 @@ std::string NumericLocaleName(std::string_view settings_text) {
 
 std::string SystemNumericLocaleName(const SystemLocaleSettings& settings) {
   for (const std::string& path : settings.files) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      continue;
+    if (const std::optional<std::string> text = ReadSettingsFile(path)) {
+      return NumericLocaleName(*text);
     }
-    std::string text(kMaxSettingsBytes, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return NumericLocaleName(text);
   }
   return "";
 }

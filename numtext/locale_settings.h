@@ -14,7 +14,9 @@ namespace integrale {
 // value may be quoted with " or ', and a later line overrides an earlier one as in a shell.
 std::string NumericLocaleName(std::string_view settings_text);
 
-// The same for the first file of the list that can be read; "" when none can.
+// The same for the first file of the list that is a regular file and can be read; "" when none
+// can. A folder, a device, a pipe or a broken link in the list is passed over, and no file is read
+// beyond 16 MiB.
 std::string SystemNumericLocaleName(const SystemLocaleSettings& settings);
 
 }  // namespace integrale

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/guarded_call.h"
 #include "platform/qt_convert.h"
 #include "platform/qt_translation.h"
 #include "platform/settings_watch.h"
@@ -55,7 +56,8 @@ class TApplication::QtApplication final : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override {
     try {
       if (event->type() == QEvent::LocaleChange && receiver == this && settings_watch != nullptr) {
-        settings_watch->SettingsChanged();
+        // Reported on its own, so that the event still reaches Qt.
+        CallGuarded([] { settings_watch->SettingsChanged(); });
       }
       return QApplication::notify(receiver, event);
     } catch (...) {
@@ -134,7 +136,7 @@ void TApplication::ProcessMessages() {
 
 void TApplication::PostQuitMessage() {
   QMetaObject::invokeMethod(
-      qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+      qApp, [] { CallGuarded([] { QCoreApplication::exit(0); }); }, Qt::QueuedConnection);
 }
 
 void TApplication::CancelMode() {
@@ -153,7 +155,7 @@ void TApplication::SetOnException(ExceptionHook hook) {
   exception_hook = std::move(hook);
 }
 
-void TApplication::HandleException() {
+void TApplication::HandleException() noexcept {
   if (exception_hook) {
     try {
       exception_hook();

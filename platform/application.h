@@ -60,7 +60,7 @@ class TApplication {
   using ExceptionHook = std::function<void()>;
   static void SetOnException(ExceptionHook hook);
   // The catch-all's report: call it inside a catch block only.
-  static void HandleException();
+  static void HandleException() noexcept;
 
   // Ends a mouse or keyboard grab and closes an open popup, so that a report's box gets the
   // input.

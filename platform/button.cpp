@@ -4,8 +4,8 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include "platform/application.h"
 #include "platform/caption_fit.h"
+#include "platform/guarded_call.h"
 #include "platform/qt_convert.h"
 
 namespace integrale {
@@ -48,17 +48,13 @@ TButton::TButton(std::string name, QWidget* parent)
       button_(static_cast<QPushButton*>(Widget())) {
   button_->setAutoDefault(false);
   button_->setDefault(false);
-  // The handler runs inside Qt's signal emission: its error is caught here, at the border of our
-  // code, because unwinding through Qt's own frames is not safe.
+  // The handler runs inside Qt's signal emission: its error is caught at the border of our code.
   QObject::connect(button_, &QPushButton::clicked, [this] {
-    if (!OnClick) {
-      return;
-    }
-    try {
-      OnClick();
-    } catch (...) {
-      TApplication::HandleException();
-    }
+    CallGuarded([this] {
+      if (OnClick) {
+        OnClick();
+      }
+    });
   });
 }
 

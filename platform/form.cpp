@@ -7,6 +7,7 @@
 
 #include "base/errors.h"
 #include "platform/application.h"
+#include "platform/guarded_call.h"
 #include "platform/qt_convert.h"
 #include "platform/win_control.h"
 
@@ -29,7 +30,7 @@ class TForm::Window final : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     // The window stays as it is; the form decides what a close means.
     event->ignore();
-    form_.Close();
+    CallGuarded([this] { form_.Close(); });
   }
 
  private:

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "platform/application.h"
+#include "platform/guarded_call.h"
 #include "platform/qt_convert.h"
 
 namespace integrale {
@@ -36,7 +37,9 @@ class StopBox final : public QMessageBox {
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (event->matches(QKeySequence::Copy)) {
-      QApplication::clipboard()->setText(qt::ToQString(StopBoxClipboardText(caption_, text_)));
+      CallGuarded([this] {
+        QApplication::clipboard()->setText(qt::ToQString(StopBoxClipboardText(caption_, text_)));
+      });
       return;
     }
     QMessageBox::keyPressEvent(event);

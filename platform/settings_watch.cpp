@@ -4,6 +4,7 @@
 #include <QFileSystemWatcher>
 #include <QStringList>
 
+#include "platform/guarded_call.h"
 #include "platform/qt_convert.h"
 
 namespace integrale {
@@ -11,9 +12,9 @@ namespace integrale {
 TSettingsWatch::TSettingsWatch(SystemLocaleSettings settings)
     : settings_(std::move(settings)), watcher_(std::make_unique<QFileSystemWatcher>()) {
   QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged,
-                   [this](const QString&) { SettingsChanged(); });
+                   [this](const QString&) { CallGuarded([this] { SettingsChanged(); }); });
   QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged,
-                   [this](const QString&) { SettingsChanged(); });
+                   [this](const QString&) { CallGuarded([this] { SettingsChanged(); }); });
   WatchPaths();
 }
 
