@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/checked.h"
+#include "engine/power.h"
 
 namespace integrale {
 
@@ -44,15 +45,10 @@ Real IntegrandAtanLog(Real x) {
 }
 
 Real RaiseToInteger(std::int32_t n, Real x) {
-  const bool negative = n < 0;
-  Real r = 1.0L;
-  // The magnitude as an unsigned count, so that −2147483648 gives 2147483648 factors.
-  const std::uint32_t m =
-      negative ? 0u - static_cast<std::uint32_t>(n) : static_cast<std::uint32_t>(n);
-  for (std::uint32_t i = 0; i < m; ++i) {
-    r = Mul(r, x);
-  }
-  if (negative) {
+  // The product is infinite exactly when one of its factors' products overflowed; nothing is
+  // stored in between, so the error comes as it would at that product.
+  Real r = Checked(PowerProduct(FactorCount(n), x));
+  if (n < 0) {
     r = Div(1.0L, r);
   }
   return r;
