@@ -6,6 +6,7 @@
 
 #include "base/real.h"
 #include "numtext/convert_error.h"
+#include "numtext/exact_scale.h"
 #include "numtext/number_text.h"
 #include "numtext/text_scan.h"
 
@@ -90,6 +91,9 @@ class DigitAccumulator {
     return AccumulateDigits(text, pos, real_);
   }
   Real Value() const { return in_real_ ? real_ : static_cast<Real>(exact_); }
+  // acc as an exact integer, while it is one.
+  bool IsInteger() const { return !in_real_; }
+  std::uint64_t Integer() const { return exact_; }
 
  private:
   std::uint64_t exact_ = 0;
@@ -160,7 +164,12 @@ std::optional<Real> ReadRealText(std::string_view text, char mark) {
 
   // Only multiplications by a power of ten can overflow here, and nothing here can make a NaN;
   // both show in the result, as an underflow (a subnormal or zero) is allowed to.
-  Real value = ScaleByPowerOfTen(acc.Value(), ScaleExponent(n, f));
+  // Step 7. For an integer acc and a power of ten that fits 64 bits the one rounded step of the
+  // scaling is done in integers: the same bits, and no flag raised.
+  const std::int32_t k = ScaleExponent(n, f);
+  Real value = acc.IsInteger() && k >= -kExactScaleLimit && k <= kExactScaleLimit
+                   ? ScaleIntegerExactly(acc.Integer(), k)
+                   : ScaleByPowerOfTen(acc.Value(), k);
   if (!std::isfinite(value)) {
     return std::nullopt;
   }
