@@ -36,7 +36,7 @@ void BM_PowerPlainLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(RaiseToIntegerByLoop(call.n, call.x));
   }
 }
-BENCHMARK(BM_PowerPlainLoop)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PowerPlainLoop)->Arg(0)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 // A chain with no shortcut: 1.0000001 neither reaches a fixed point nor overflows.
 constexpr std::int32_t kChainFactors = 1 << 24;
