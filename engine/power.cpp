@@ -61,6 +61,7 @@ Real ProductChain(std::uint32_t m, Real x) {
   Real r = 1.0L;
   std::uint32_t left = m;
   while (left >= kFactorsPerLook) {
+#pragma GCC unroll 16
     for (std::uint32_t i = 0; i < kFactorsPerLook; ++i) {
       r = r * x;
     }
