@@ -58,20 +58,22 @@ void NodeWorkers::Help(std::uint16_t control_word, std::uint32_t mxcsr) noexcept
   asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
   std::uint64_t seen = 0;
   for (;;) {
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-      if (stopping_) {
-        return;
-      }
-      seen = generation_;
-      ++active_helpers_;
+    std::unique_lock lock(mutex_);
+    // A block is joined only while it is open, and with the figures it was handed out with.
+    wake_.wait(lock, [&] { return stopping_ || (open_ && generation_ != seen); });
+    if (stopping_) {
+      return;
     }
-    WorkOnSlices(slices_, task_, context_);
-    {
-      const std::lock_guard lock(mutex_);
-      --active_helpers_;
-    }
+    seen = generation_;
+    ++active_helpers_;
+    const std::size_t slices = slices_;
+    const SliceTask task = task_;
+    const void* const context = context_;
+    lock.unlock();
+    WorkOnSlices(slices, task, context);
+    lock.lock();
+    --active_helpers_;
+    lock.unlock();
     finished_.notify_all();
   }
 }
@@ -87,12 +89,15 @@ void NodeWorkers::Run(std::size_t slices, SliceTask task, const void* context) n
     slices_ = slices;
     next_slice_.store(0);
     ++generation_;
+    open_ = true;
   }
   wake_.notify_all();
   WorkOnSlices(slices, task, context);
   // Every slice is claimed once this thread finds none left; they are all done once no helper
-  // is still inside the block, and no helper can carry a claim over into the next one.
+  // is still inside the block. Closing it first keeps a helper that wakes late out of it, so
+  // that none can carry a claim, or the figures of this block, over into the next one.
   std::unique_lock lock(mutex_);
+  open_ = false;
   finished_.wait(lock, [&] { return active_helpers_ == 0; });
 }
 

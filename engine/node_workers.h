@@ -39,6 +39,7 @@ class NodeWorkers {
   std::condition_variable finished_;
   std::uint64_t generation_ = 0;  // one more for every block handed out
   bool stopping_ = false;
+  bool open_ = false;  // helpers may join the current block
   SliceTask task_ = nullptr;
   const void* context_ = nullptr;
   std::size_t slices_ = 0;
