@@ -78,12 +78,14 @@ Real Power(std::int32_t n, Real x) {
 
 // The integrands as the rules take them: At<A>(x) in either mode, and the cost of one node in
 // units of about one elementary function, from which the rules decide how to share the nodes.
+// A cost of 0 is a node as cheap as the rule's own two additions, which stay on one thread: such
+// nodes are never worth sharing.
 struct RootKernel {
   template <class A>
   Real At(Real x) const {
     return kernel::Root<A>(x);
   }
-  std::uint64_t Cost() const { return 1; }
+  std::uint64_t Cost() const { return 0; }
 };
 
 struct SincKernel {
@@ -116,8 +118,8 @@ struct PowerKernel {
   Real At(Real x) const {
     return kernel::Power<A>(n, x);
   }
-  // At most |n| products, about 20 of them to an elementary function.
-  std::uint64_t Cost() const { return 1 + FactorCount(n) / 20; }
+  // At most |n| products, about 16 of them to an elementary function.
+  std::uint64_t Cost() const { return FactorCount(n) / 16; }
 };
 
 }  // namespace integrale

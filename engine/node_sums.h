@@ -24,7 +24,7 @@ namespace integrale {
 // How a run is cut up: tests set small figures to reach the boundaries; the defaults are
 // measured (docs/performance.md).
 struct NodeSchedule {
-  // Work (nodes times the kernel's cost) from which the cores share the nodes.
+  // Work (nodes times the kernel's cost) from which the cores share the nodes; 0 shares all.
   std::uint64_t parallel_from_work = 1u << 15;
   // Work of one chunk, of one slice handed to a core, and of one block of slices.
   std::uint64_t chunk_work = 2048;

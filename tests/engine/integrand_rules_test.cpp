@@ -109,7 +109,7 @@ void ExpectSameAsCheckedRulesInEverySchedule(const RuleCase& c) {
   ExpectSameAsCheckedRules(c, NodeSchedule{.helpers = 0}, "one thread");
   ExpectSameAsCheckedRules(c, NodeSchedule{.chunk_work = 3, .helpers = 0}, "chunks of 3");
   for (const unsigned helpers : {1u, 2u}) {
-    const NodeSchedule small{.parallel_from_work = 1,
+    const NodeSchedule small{.parallel_from_work = 0,
                              .chunk_work = 3,
                              .slice_work = 2,
                              .block_work = 7,
