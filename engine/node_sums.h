@@ -21,8 +21,10 @@
 
 namespace integrale {
 
-// How a run is cut up: tests set small figures to reach the boundaries; the defaults are
-// measured (docs/performance.md).
+// How a run is cut up; the unit of work is one node of cost 1, about one elementary function.
+// By default a chunk's look at the flags costs under 1 % of its nodes, a block's hand-over to the
+// helpers well under 1 % of its work, and sharing starts at a few milliseconds of work, far above
+// the cost of starting a helper. Tests set small figures to put the boundaries near every node.
 struct NodeSchedule {
   // Work (nodes times the kernel's cost) from which the cores share the nodes; 0 shares all.
   std::uint64_t parallel_from_work = 1u << 15;
