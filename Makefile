@@ -44,8 +44,16 @@ fuzz-smoke fuzz: deps
 	cmake --build --preset fuzz
 	scripts/run-fuzzers $(if $(filter fuzz,$@),$(FUZZ_SECONDS),30)
 
-bench: build
-	build/default/bench/integrale_bench
+# Every figure of docs/performance.md, measured in one run on a release build; the start-up rows
+# close its table, the notes follow it.
+BENCH_REPETITIONS ?= 5
+bench: deps
+	cmake --preset release
+	cmake --build --preset release --target integrale_bench integrale integrale_minimal_window integrale_map_probe
+	build/release/bench/integrale_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
+	  --benchmark_report_aggregates_only=true --report=docs/performance.md
+	bench/startup.sh build/release >> docs/performance.md
+	cat bench/performance_notes.md >> docs/performance.md
 
 screenshot: build
 	scripts/screenshot build/default/app/integrale docs/integrale.png

@@ -33,6 +33,19 @@ void ClearFloatFlags() noexcept {
   asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
 }
 
+void ClearRaisedFloatFlags() noexcept {
+  std::uint16_t status = 0;
+  std::uint32_t mxcsr = 0;
+  asm volatile("fnstsw %0\n\tstmxcsr %1" : "=am"(status), "=m"(mxcsr) : : "memory");
+  if ((status & 0xFFu) != 0) {  // exception flags, stack fault, summary
+    asm volatile("fnclex" : : : "memory");
+  }
+  if ((mxcsr & 0x3Fu) != 0) {
+    mxcsr &= ~std::uint32_t{0x3F};
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+  }
+}
+
 bool FloatEnvironmentIsStandard() noexcept {
   std::uint32_t mxcsr = 0;
   // The full tag word is only visible through fnstenv, which also masks all exceptions:

@@ -46,6 +46,9 @@ std::uint16_t X87StatusWord() noexcept;
 void SetX87ControlWord(std::uint16_t control_word) noexcept;
 // Clears the x87 and SSE exception flags, leaving the control settings alone.
 void ClearFloatFlags() noexcept;
+// The same, but touches each unit only when one of its flags is raised: reading the flags is
+// cheap, writing them is not.
+void ClearRaisedFloatFlags() noexcept;
 // True when the floating-point unit is as ResetFloatEnvironment leaves it: the standard control
 // word, an empty register stack and no exception flag raised (x87 or SSE).
 bool FloatEnvironmentIsStandard() noexcept;

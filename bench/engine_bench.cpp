@@ -1,49 +1,193 @@
-// Cost of one calculation's rules per node, for each integrand, and of the plain power loop.
+// The engine's figures, each beside the baseline it is judged against: the integer power against
+// its plain loop and a bare chain of products; the rules on one thread against a bare loop of the
+// same library calls; the rules on every core against the rules on one thread.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 
+#include "engine/integrand_kernels.h"
+#include "engine/integrand_rules.h"
 #include "engine/integrands.h"
-#include "engine/quadrature.h"
+#include "engine/power.h"
 
 namespace integrale {
 namespace {
 
-template <class F>
-void BM_Rules(benchmark::State& state, F f, Real a, Real b) {
-  const auto n = static_cast<std::int32_t>(state.range(0));
+// The four calls that took seconds with the plain loop.
+struct PowerCall {
+  std::int32_t n;
+  Real x;
+};
+constexpr PowerCall kPowerCalls[] = {
+    {-2147483647 - 1, 1}, {2147483647, 0.5L}, {2147483647, -1}, {2147483647, 0.125L}};
+
+void BM_PowerShortcut(benchmark::State& state) {
+  const PowerCall call = kPowerCalls[state.range(0)];
   for (auto _ : state) {
-    const Real closed = ClosedTrapezoid(a, b, n, f);
-    const Real open = OpenMidpoint(a, b, n, f);
-    benchmark::DoNotOptimize(InterpolatedValue(closed, open));
+    benchmark::DoNotOptimize(RaiseToInteger(call.n, call.x));
   }
-  state.SetItemsProcessed(state.iterations() * (2 * std::int64_t{n} + 1));
+}
+BENCHMARK(BM_PowerShortcut)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_PowerPlainLoop(benchmark::State& state) {
+  const PowerCall call = kPowerCalls[state.range(0)];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RaiseToIntegerByLoop(call.n, call.x));
+  }
+}
+BENCHMARK(BM_PowerPlainLoop)->Arg(0)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+// A chain with no shortcut: 1.0000001 neither reaches a fixed point nor overflows.
+constexpr std::int32_t kChainFactors = 1 << 24;
+constexpr Real kChainFactor = 1.0000001L;
+
+void BM_PowerChain(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RaiseToInteger(kChainFactors, kChainFactor));
+  }
+  state.SetItemsProcessed(state.iterations() * kChainFactors);
+}
+BENCHMARK(BM_PowerChain)->Unit(benchmark::kMillisecond);
+
+void BM_BareChain(benchmark::State& state) {
+  for (auto _ : state) {
+    Real x = kChainFactor;
+    benchmark::DoNotOptimize(x);
+    Real r = 1;
+    for (std::int32_t i = 0; i < kChainFactors; ++i) {
+      r = r * x;
+    }
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations() * kChainFactors);
+}
+BENCHMARK(BM_BareChain)->Unit(benchmark::kMillisecond);
+
+constexpr std::int32_t kSteps = 1'000'000;
+constexpr std::int32_t kPowerExponent = 7;
+constexpr std::int32_t kLongPowerExponent = 1000;
+
+// The limits of each choice, where its integrand has no failing node.
+struct Interval {
+  Real a, b;
+};
+constexpr Interval kIntervals[] = {{0, 0}, {0, 2}, {1, 10}, {-1, 1}, {-1, 3}, {0, 1}};
+
+// The evaluator of the Calculate command: its one store before the evaluations, then the kernel.
+template <class Kernel>
+Real RunBothRules(const Kernel& kernel, int choice, const NodeSchedule& schedule) {
+  bool exponent_visible = true;
+  const auto show_exponent = [&exponent_visible, choice] { exponent_visible = choice == 5; };
+  const Interval i = kIntervals[choice];
+  const Real closed = ClosedTrapezoidOf(i.a, i.b, kSteps, kernel, show_exponent, schedule);
+  const Real open = OpenMidpointOf(i.a, i.b, kSteps, kernel, show_exponent, schedule);
+  benchmark::DoNotOptimize(exponent_visible);
+  return InterpolatedValue(closed, open);
 }
 
-BENCHMARK_CAPTURE(
-    BM_Rules, Root, [](Real x) { return IntegrandRoot(x); }, 0.0L, 2.0L)
-    ->Arg(1 << 16);
-BENCHMARK_CAPTURE(
-    BM_Rules, Sinc, [](Real x) { return IntegrandSinc(x); }, 1.0L, 10.0L)
-    ->Arg(1 << 16);
-BENCHMARK_CAPTURE(
-    BM_Rules, Gauss, [](Real x) { return IntegrandGauss(x); }, -1.0L, 1.0L)
-    ->Arg(1 << 16);
-BENCHMARK_CAPTURE(
-    BM_Rules, AtanLog, [](Real x) { return IntegrandAtanLog(x); }, -1.0L, 3.0L)
-    ->Arg(1 << 16);
-BENCHMARK_CAPTURE(
-    BM_Rules, PowerOf7, [](Real x) { return IntegrandPower(x, 7); }, 0.0L, 1.0L)
-    ->Arg(1 << 16);
-
-void BM_RaiseToInteger(benchmark::State& state) {
-  const auto n = static_cast<std::int32_t>(state.range(0));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(RaiseToInteger(n, 1.0000001L));
+template <class Call>
+void WithKernelOf(int choice, std::int32_t exponent, Call call) {
+  switch (choice) {
+    case 1:
+      return call(RootKernel{});
+    case 2:
+      return call(SincKernel{});
+    case 3:
+      return call(GaussKernel{});
+    case 4:
+      return call(AtanLogKernel{});
+    default:
+      return call(PowerKernel{exponent});
   }
-  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_RaiseToInteger)->Arg(1 << 20);
+
+// Arguments: the choice, and the exponent of choice 5.
+void BM_RulesOneThread(benchmark::State& state) {
+  const auto choice = static_cast<int>(state.range(0));
+  WithKernelOf(choice, static_cast<std::int32_t>(state.range(1)), [&](const auto& kernel) {
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(RunBothRules(kernel, choice, NodeSchedule{.helpers = 0}));
+    }
+  });
+  state.SetItemsProcessed(state.iterations() * (2 * std::int64_t{kSteps} + 1));
+}
+
+void BM_RulesAllCores(benchmark::State& state) {
+  const auto choice = static_cast<int>(state.range(0));
+  WithKernelOf(choice, static_cast<std::int32_t>(state.range(1)), [&](const auto& kernel) {
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(RunBothRules(kernel, choice, NodeSchedule{}));
+    }
+  });
+  state.SetItemsProcessed(state.iterations() * (2 * std::int64_t{kSteps} + 1));
+}
+
+BENCHMARK(BM_RulesOneThread)
+    ->ArgsProduct({{1, 2, 3, 4}, {0}})
+    ->Args({5, kPowerExponent})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RulesOneThread)
+    ->Args({5, kLongPowerExponent})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RulesAllCores)->ArgsProduct({{2, 3, 4}, {0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RulesAllCores)
+    ->Args({5, kLongPowerExponent})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// What a developer would write: the same library calls, no check, no chunks; the exponent, as
+// the user types it, is not known to the compiler.
+Real BareIntegrand(int choice, Real x, std::int32_t exponent) {
+  switch (choice) {
+    case 1:
+      return std::sqrt(4 - x * x);
+    case 2:
+      return std::sin(x) / x;
+    case 3:
+      return std::exp(-x * x);
+    case 4:
+      return std::atan(x) / std::log(x * x + 2);
+    default: {
+      Real r = 1;
+      for (std::int32_t k = 0; k < exponent; ++k) {
+        r = r * x;
+      }
+      return r;
+    }
+  }
+}
+
+template <int kChoice>
+void BM_BareRules(benchmark::State& state) {
+  const Interval i = kIntervals[kChoice];
+  std::int32_t exponent = kPowerExponent;
+  benchmark::DoNotOptimize(exponent);
+  for (auto _ : state) {
+    const Real h = (i.b - i.a) / kSteps;
+    Real x = i.a;
+    Real s = (BareIntegrand(kChoice, i.a, exponent) + BareIntegrand(kChoice, i.b, exponent)) * 0.5L;
+    for (std::int32_t k = 1; k < kSteps; ++k) {
+      x = x + h;
+      s = s + BareIntegrand(kChoice, x, exponent);
+    }
+    const Real closed = h * s;
+    x = i.a - h * 0.5L;
+    s = 0;
+    for (std::int32_t k = 0; k < kSteps; ++k) {
+      x = x + h;
+      s = s + BareIntegrand(kChoice, x, exponent);
+    }
+    benchmark::DoNotOptimize(InterpolatedValue(closed, h * s));
+  }
+  state.SetItemsProcessed(state.iterations() * (2 * std::int64_t{kSteps} + 1));
+}
+BENCHMARK_TEMPLATE(BM_BareRules, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BareRules, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BareRules, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BareRules, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BareRules, 5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace integrale

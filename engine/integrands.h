@@ -24,7 +24,8 @@ Real IntegrandGauss(Real x);
 // least ln 2, so the only error is the EOverflow of x·x.
 Real IntegrandAtanLog(Real x);
 
-// x^n as the left-to-right product of |n| factors, each rounded, then 1/r for negative n.
+// x^n as the left-to-right product of |n| factors, each rounded, then 1/r for negative n; the
+// products that cannot change the result are skipped (PowerProduct, engine/power.h).
 // EOverflow when a product or 1/r overflows, EZeroDivide when n < 0 and r is 0.
 Real RaiseToInteger(std::int32_t n, Real x);
 

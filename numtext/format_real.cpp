@@ -1,10 +1,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "base/real_bits.h"
-#include "numtext/decimal_digits.h"
 #include "numtext/number_text.h"
 
 namespace integrale {
@@ -17,8 +17,28 @@ constexpr std::uint64_t kTenTo15 = 1000000000000000u;
 
 // The value 0.D × 10^E: D has 1 to 15 digits, no trailing zero, and a first digit other than 0.
 struct DecimalForm {
-  std::string digits;
+  char digits[15];
+  int count = 0;
   int exponent = 0;
+};
+
+// The longest text: sign, 15 digits, mark, "E", exponent sign and 4 exponent digits.
+constexpr std::size_t kLongestText = 23;
+
+// The text is built in a buffer of the longest length and copied out once.
+struct TextBuffer {
+  char bytes[kLongestText];
+  std::size_t size = 0;
+
+  void Put(char c) { bytes[size++] = c; }
+  void Put(const char* from, std::size_t count) {
+    std::memcpy(bytes + size, from, count);
+    size += count;
+  }
+  void PutZeros(std::size_t count) {
+    std::memset(bytes + size, '0', count);
+    size += count;
+  }
 };
 
 enum class RealClass { kNaN, kInfinity, kZeroOrSubnormal, kNormal };
@@ -40,6 +60,13 @@ RealClass ClassOf(Real value) {
   return integer_bit ? RealClass::kNormal : RealClass::kNaN;
 }
 
+// x rounded to an integer in the current rounding, to nearest with ties to even: the unit's own
+// instruction, without the library's saving and restoring of the environment around it.
+Real RoundToInteger(Real x) {
+  asm("frndint" : "+t"(x));
+  return x;
+}
+
 // floor(e · log10 2) + 1, with 19728/65536 for log10 2. With the digits that 2^e ≤ |v| < 2^(e+1)
 // leaves open and the slightly small factor, it may be one off either way from the decimal
 // exponent of |v|; the scaling below notices and corrects both. The shift is an arithmetic one,
@@ -53,9 +80,9 @@ int EstimateDecimalExponent(int e) {
 // Real: |v| · 10^(18 − E) is about 10^18 for every normal |v|.
 std::uint64_t EighteenDigits(Real magnitude, int& exponent) {
   for (;;) {
-    Real x = std::nearbyint(ScaleByPowerOfTen(magnitude, 18 - exponent));
+    Real x = RoundToInteger(ScaleByPowerOfTen(magnitude, 18 - exponent));
     if (x >= kTenTo18) {
-      x = std::nearbyint(x / 10);
+      x = RoundToInteger(x / 10);
       ++exponent;
     }
     if (x >= kTenTo17) {
@@ -83,44 +110,65 @@ DecimalForm DecimalFormOf(Real magnitude) {
   while (kept % 10 == 0) {
     kept /= 10;
   }
-  AppendDecimalDigits(form.digits, kept);
+  char reversed[15];
+  do {
+    reversed[form.count++] = static_cast<char>('0' + kept % 10);
+    kept /= 10;
+  } while (kept != 0);
+  for (int i = 0; i < form.count; ++i) {
+    form.digits[i] = reversed[form.count - 1 - i];
+  }
   return form;
 }
 
-// E > 15 or E < −3: d.ddd, then "E" and E − 1, with "-" when negative and no "+" or padding.
-void AppendScientific(std::string& text, const DecimalForm& form, char mark) {
-  text += form.digits.front();
-  if (form.digits.size() > 1) {
-    text += mark;
-    text.append(form.digits, 1);
+// The digits of an exponent magnitude below 10^5, without leading zeros.
+void PutExponentDigits(TextBuffer& text, int value) {
+  char reversed[5];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) {
+    text.Put(reversed[--count]);
   }
-  text += 'E';
+}
+
+// E > 15 or E < −3: d.ddd, then "E" and E − 1, with "-" when negative and no "+" or padding.
+void PutScientific(TextBuffer& text, const DecimalForm& form, char mark) {
+  text.Put(form.digits[0]);
+  if (form.count > 1) {
+    text.Put(mark);
+    text.Put(form.digits + 1, static_cast<std::size_t>(form.count - 1));
+  }
+  text.Put('E');
   const int power = form.exponent - 1;
   if (power < 0) {
-    text += '-';
+    text.Put('-');
   }
-  AppendDecimalDigits(text, static_cast<std::uint64_t>(power < 0 ? -power : power));
+  PutExponentDigits(text, power < 0 ? -power : power);
 }
 
 // 1 ≤ E ≤ 15: E digits before the mark, zeros making up for a shorter D.
-void AppendPlainWhole(std::string& text, const DecimalForm& form, char mark) {
+void PutPlainWhole(TextBuffer& text, const DecimalForm& form, char mark) {
   const std::size_t whole = static_cast<std::size_t>(form.exponent);
-  if (form.digits.size() <= whole) {
-    text += form.digits;
-    text.append(whole - form.digits.size(), '0');
+  const std::size_t count = static_cast<std::size_t>(form.count);
+  if (count <= whole) {
+    text.Put(form.digits, count);
+    text.PutZeros(whole - count);
     return;
   }
-  text.append(form.digits, 0, whole);
-  text += mark;
-  text.append(form.digits, whole);
+  text.Put(form.digits, whole);
+  text.Put(mark);
+  text.Put(form.digits + whole, count - whole);
 }
 
 // −3 ≤ E ≤ 0: "0", the mark, −E zeros, D.
-void AppendPlainFraction(std::string& text, const DecimalForm& form, char mark) {
-  text += '0';
-  text += mark;
-  text.append(static_cast<std::size_t>(-form.exponent), '0');
-  text += form.digits;
+void PutPlainFraction(TextBuffer& text, const DecimalForm& form, char mark) {
+  text.Put('0');
+  text.Put(mark);
+  text.PutZeros(static_cast<std::size_t>(-form.exponent));
+  text.Put(form.digits, static_cast<std::size_t>(form.count));
 }
 
 }  // namespace
@@ -138,18 +186,18 @@ std::string FormatRealText(Real value) {
   }
   const char mark = LocaleDecimalMark();
   const DecimalForm form = DecimalFormOf(std::fabs(value));
-  std::string text;
+  TextBuffer text;
   if (std::signbit(value)) {
-    text += '-';
+    text.Put('-');
   }
   if (form.exponent > 15 || form.exponent < -3) {
-    AppendScientific(text, form, mark);
+    PutScientific(text, form, mark);
   } else if (form.exponent >= 1) {
-    AppendPlainWhole(text, form, mark);
+    PutPlainWhole(text, form, mark);
   } else {
-    AppendPlainFraction(text, form, mark);
+    PutPlainFraction(text, form, mark);
   }
-  return text;
+  return std::string(text.bytes, text.size);
 }
 
 }  // namespace integrale

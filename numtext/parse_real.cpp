@@ -6,6 +6,7 @@
 
 #include "base/real.h"
 #include "numtext/convert_error.h"
+#include "numtext/exact_scale.h"
 #include "numtext/number_text.h"
 #include "numtext/text_scan.h"
 
@@ -14,27 +15,37 @@ namespace integrale {
 namespace {
 
 // For the whole reading: every x87 exception masked, 64-bit significand, rounding to nearest,
-// whatever the caller had set; the flags are cleared on entry and on leaving, and the caller's
-// control word comes back, also when the reading is abandoned.
+// whatever the caller had set; the flags are clear on leaving, and the caller's control word
+// comes back, also when the reading is abandoned. A caller already in that setting (as the whole
+// program is) reads in its own: loading the control word is slow, and it would change nothing.
 class ReadingFloatControl {
  public:
   static constexpr std::uint16_t kControlWord = 0x133F;
+  // The bits that decide the reading: the six masks, precision and rounding control.
+  static constexpr std::uint16_t kSettingBits = 0x0F3F;
 
-  ReadingFloatControl() : saved_(X87ControlWord()) {
-    SetX87ControlWord(kControlWord);
-    ClearFloatFlags();
+  ReadingFloatControl()
+      : saved_(X87ControlWord()),
+        switched_((saved_ & kSettingBits) != (kControlWord & kSettingBits)) {
+    if (switched_) {
+      SetX87ControlWord(kControlWord);
+      ClearFloatFlags();
+    }
   }
   ~ReadingFloatControl() {
     // Flags first: a caller's word that unmasks an exception would otherwise set off the
     // pending flag at its next operation.
-    ClearFloatFlags();
-    SetX87ControlWord(saved_);
+    ClearRaisedFloatFlags();
+    if (switched_) {
+      SetX87ControlWord(saved_);
+    }
   }
   ReadingFloatControl(const ReadingFloatControl&) = delete;
   ReadingFloatControl& operator=(const ReadingFloatControl&) = delete;
 
  private:
   std::uint16_t saved_;
+  bool switched_;
 };
 
 // Makes the compiler finish computing x here: without it, register arithmetic could be moved
@@ -56,6 +67,39 @@ bool AccumulateDigits(std::string_view text, std::size_t& pos, Real& acc) {
   }
   return true;
 }
+
+// acc of steps 2 and 3, in a 64-bit integer while it is one: every integer below 2^64 fits the
+// 64-bit significand, so up to there each rounded product and sum is the exact one, and the
+// integer is acc bit for bit. From the digit that would pass 2^64 − 1 on, acc goes on in Real.
+class DigitAccumulator {
+ public:
+  bool Take(std::string_view text, std::size_t& pos) {
+    if (!in_real_) {
+      constexpr std::uint64_t kLast = (UINT64_MAX - 9) / 10;  // times 10 plus 9 still fits
+      for (; pos < text.size() && IsDecimalDigit(text[pos]); ++pos) {
+        if (exact_ > kLast) {
+          in_real_ = true;
+          real_ = static_cast<Real>(exact_);
+          break;
+        }
+        exact_ = exact_ * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+      }
+      if (!in_real_) {
+        return true;
+      }
+    }
+    return AccumulateDigits(text, pos, real_);
+  }
+  Real Value() const { return in_real_ ? real_ : static_cast<Real>(exact_); }
+  // acc as an exact integer, while it is one.
+  bool IsInteger() const { return !in_real_; }
+  std::uint64_t Integer() const { return exact_; }
+
+ private:
+  std::uint64_t exact_ = 0;
+  Real real_ = 0;
+  bool in_real_ = false;
+};
 
 // Step 5: "E" or "e", one optional sign, then digits until one brings |n| to 500 or more; the
 // digits after that are left to be rejected by step 6. No digit at all gives n = 0.
@@ -94,9 +138,9 @@ std::optional<Real> ReadRealText(std::string_view text, char mark) {
     ++pos;
   }
 
-  Real acc = 0;
+  DigitAccumulator acc;
   const std::size_t integer_start = pos;
-  if (!AccumulateDigits(text, pos, acc)) {
+  if (!acc.Take(text, pos)) {
     return std::nullopt;
   }
   bool consumed = pos > integer_start;
@@ -104,7 +148,7 @@ std::optional<Real> ReadRealText(std::string_view text, char mark) {
   if (pos < text.size() && text[pos] == mark) {
     consumed = true;
     const std::size_t fraction_start = ++pos;
-    if (!AccumulateDigits(text, pos, acc)) {
+    if (!acc.Take(text, pos)) {
       return std::nullopt;
     }
     f = pos - fraction_start;
@@ -120,7 +164,12 @@ std::optional<Real> ReadRealText(std::string_view text, char mark) {
 
   // Only multiplications by a power of ten can overflow here, and nothing here can make a NaN;
   // both show in the result, as an underflow (a subnormal or zero) is allowed to.
-  Real value = ScaleByPowerOfTen(acc, ScaleExponent(n, f));
+  // Step 7. For an integer acc and a power of ten that fits 64 bits the one rounded step of the
+  // scaling is done in integers: the same bits, and no flag raised.
+  const std::int32_t k = ScaleExponent(n, f);
+  Real value = acc.IsInteger() && k >= -kExactScaleLimit && k <= kExactScaleLimit
+                   ? ScaleIntegerExactly(acc.Integer(), k)
+                   : ScaleByPowerOfTen(acc.Value(), k);
   if (!std::isfinite(value)) {
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include "ui/calculate_command.h"
 
-#include "engine/integrands.h"
+#include "engine/integrand_kernels.h"
+#include "engine/integrand_rules.h"
 #include "engine/quadrature.h"
 #include "numtext/number_text.h"
 
@@ -11,32 +12,31 @@ namespace {
 QuitRequestHook quit_request_hook = nullptr;
 
 // Steps 6 and 7 for one integrand. The evaluator shows Edit1 only for x^n before every
-// evaluation: one store, then the integrand, inlined into the rules' loops.
-template <class Integrand>
-void RunRules(CalculatorFields& fields, CalculatorValues& values, Integrand integrand) {
+// evaluation: always the same store, so it is made once, before the first evaluation.
+template <class Kernel>
+void RunRules(CalculatorFields& fields, CalculatorValues& values, const Kernel& kernel) {
   const bool exponent_visible = values.FunctionChoice == 5;
-  const auto evaluator = [&fields, exponent_visible, &integrand](Real x) {
+  const auto show_exponent = [&fields, exponent_visible] {
     fields.Edit1Visible = exponent_visible;
-    return integrand(x);
   };
-  values.ClosedResult =
-      ClosedTrapezoid(values.LowerBound, values.UpperBound, values.StepCount, evaluator);
+  values.ClosedResult = ClosedTrapezoidOf(values.LowerBound, values.UpperBound, values.StepCount,
+                                          kernel, show_exponent);
   values.OpenResult =
-      OpenMidpoint(values.LowerBound, values.UpperBound, values.StepCount, evaluator);
+      OpenMidpointOf(values.LowerBound, values.UpperBound, values.StepCount, kernel, show_exponent);
 }
 
 void RunRulesOnChoice(CalculatorFields& fields, CalculatorValues& values, std::int32_t exponent) {
   switch (values.FunctionChoice) {
     case 1:
-      return RunRules(fields, values, [](Real x) { return IntegrandRoot(x); });
+      return RunRules(fields, values, RootKernel{});
     case 2:
-      return RunRules(fields, values, [](Real x) { return IntegrandSinc(x); });
+      return RunRules(fields, values, SincKernel{});
     case 3:
-      return RunRules(fields, values, [](Real x) { return IntegrandGauss(x); });
+      return RunRules(fields, values, GaussKernel{});
     case 4:
-      return RunRules(fields, values, [](Real x) { return IntegrandAtanLog(x); });
+      return RunRules(fields, values, AtanLogKernel{});
     default:
-      return RunRules(fields, values, [exponent](Real x) { return IntegrandPower(x, exponent); });
+      return RunRules(fields, values, PowerKernel{exponent});
   }
 }
 

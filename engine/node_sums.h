@@ -1,0 +1,191 @@
+// The running sum of a rule over its nodes, x = x + h and s = s + f(x) in node order, computed
+// without a check on each operation and still stopping exactly where the checked computation
+// stops. Nodes go in chunks: a chunk runs unchecked from its saved (x, s); its trace of a failure
+// (an x87 invalid, zero-divide or overflow flag, or a non-finite x or s) is read once at its end,
+// and only a chunk with a trace runs again from the saved state, checked, which throws at the
+// failing operation or, for a flag that was no failure, gives the same x and s. Large runs share
+// the values f(x) among the cores (NodeWorkers); the abscissae and the sums stay in node order on
+// this thread, so every bit of x and s is the same.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/arithmetic.h"
+#include "base/checked.h"
+#include "base/real.h"
+#include "engine/node_workers.h"
+
+namespace integrale {
+
+// How a run is cut up; the unit of work is one node of cost 1, about one elementary function.
+// By default a chunk's look at the flags costs under 1 % of its nodes, a block's hand-over to the
+// helpers well under 1 % of its work, and sharing starts at a few milliseconds of work, far above
+// the cost of starting a helper. Tests set small figures to put the boundaries near every node.
+struct NodeSchedule {
+  // Work (nodes times the kernel's cost) from which the cores share the nodes; 0 shares all.
+  std::uint64_t parallel_from_work = 1u << 15;
+  // Work of one chunk, of one slice handed to a core, and of one block of slices.
+  std::uint64_t chunk_work = 2048;
+  std::uint64_t slice_work = 1024;
+  std::uint64_t block_work = 1u << 14;
+  // Helpers besides this thread; NodeWorkers::HelpersOfThisMachine() by default.
+  unsigned helpers = NodeWorkers::HelpersOfThisMachine();
+};
+
+namespace detail {
+
+constexpr std::uint16_t kTrapFlags = 0x0D;  // x87 status: invalid 0, zero-divide 2, overflow 3
+
+// The flags are cleared and read with x and s passing through the instruction and memory as a
+// whole clobbered, so that no operation of the chunk is moved out from between the two. The
+// copies keep x and s themselves out of memory inside the loop.
+inline void ClearTrapFlags(Real& x, Real& s) {
+  Real x_copy = x;
+  Real s_copy = s;
+  asm volatile("fnclex" : "+m"(x_copy), "+m"(s_copy) : : "memory");
+  x = x_copy;
+  s = s_copy;
+}
+inline bool TrapFlagsRaised(Real x, Real s) {
+  std::uint16_t status = 0;
+  asm volatile("fnstsw %0" : "=am"(status) : "m"(x), "m"(s) : "memory");
+  return (status & kTrapFlags) != 0;
+}
+
+// The nodes of a chunk of work w, at least one.
+inline std::uint64_t NodesOf(std::uint64_t work, std::uint64_t cost) {
+  return std::max<std::uint64_t>(1, work / std::max<std::uint64_t>(1, cost));
+}
+
+template <class Kernel>
+void SumCheckedNodes(Real& x, Real h, Real& s, std::uint64_t count, const Kernel& f) {
+  for (std::uint64_t i = 0; i < count; ++i) {
+    x = Add(x, h);
+    s = Add(s, f.template At<CheckedArithmetic>(x));
+  }
+}
+
+// x and s are copied in and out, so that the loop keeps them in registers: as references they
+// would go through memory at every node.
+template <class Kernel>
+void SumNodesOnThisThread(Real& x_io, Real h, Real& s_io, std::uint64_t count, const Kernel& f,
+                          const NodeSchedule& schedule) {
+  const std::uint64_t chunk = NodesOf(schedule.chunk_work, f.Cost());
+  Real x = x_io;
+  Real s = s_io;
+  while (count > 0) {
+    const std::uint64_t nodes = std::min(count, chunk);
+    const Real x0 = x;
+    const Real s0 = s;
+    ClearTrapFlags(x, s);
+    for (std::uint64_t i = 0; i < nodes; ++i) {
+      x = x + h;
+      s = s + f.template At<UncheckedArithmetic>(x);
+    }
+    if (TrapFlagsRaised(x, s) || !std::isfinite(x) || !std::isfinite(s)) [[unlikely]] {
+      x = x0;
+      s = s0;
+      SumCheckedNodes(x, h, s, nodes, f);
+    }
+    count -= nodes;
+  }
+  x_io = x;
+  s_io = s;
+}
+
+// One block of nodes for the cores: its abscissae, and the values and traces the slices give.
+template <class Kernel>
+struct NodeBlock {
+  const Kernel* f;
+  std::uint64_t slice_nodes;
+  std::uint64_t nodes;
+  std::vector<Real> xs;
+  std::vector<Real> values;
+  std::vector<unsigned char> flagged;  // one per slice
+
+  static void ComputeSlice(const void* context, std::size_t slice) noexcept {
+    auto& block = *static_cast<NodeBlock*>(const_cast<void*>(context));
+    const std::uint64_t begin = slice * block.slice_nodes;
+    const std::uint64_t end = std::min(block.nodes, begin + block.slice_nodes);
+    Real first = block.xs[begin];
+    Real last = 0;
+    ClearTrapFlags(first, last);
+    for (std::uint64_t j = begin; j < end; ++j) {
+      block.values[j] = block.f->template At<UncheckedArithmetic>(block.xs[j]);
+    }
+    last = block.values[end - 1];
+    block.flagged[slice] = TrapFlagsRaised(first, last) ? 1 : 0;
+  }
+};
+
+// The cores compute the values of a block of abscissae; this thread then adds them in node
+// order, slice by slice, and runs a slice again checked from its saved (x, s) where a trace
+// shows. Values after the first failing node are computed and then thrown away.
+template <class Kernel>
+void SumNodesOnAllCores(Real& x_io, Real h, Real& s_io, std::uint64_t count, const Kernel& f,
+                        const NodeSchedule& schedule) {
+  Real x = x_io;
+  Real s = s_io;
+  NodeWorkers workers(schedule.helpers);
+  NodeBlock<Kernel> block{&f, NodesOf(schedule.slice_work, f.Cost()), 0, {}, {}, {}};
+  const std::uint64_t block_nodes =
+      std::max(NodesOf(schedule.block_work, f.Cost()), block.slice_nodes * (schedule.helpers + 1));
+  const std::uint64_t capacity = std::min(count, block_nodes);
+  block.xs.resize(capacity);
+  block.values.resize(capacity);
+  block.flagged.resize((capacity + block.slice_nodes - 1) / block.slice_nodes);
+  while (count > 0) {
+    block.nodes = std::min(count, capacity);
+    // Abscissae unchecked: an overflow gives an infinity that stays, seen at its slice's end.
+    Real xi = x;
+    for (std::uint64_t j = 0; j < block.nodes; ++j) {
+      xi = xi + h;
+      block.xs[j] = xi;
+    }
+    const std::uint64_t slices = (block.nodes + block.slice_nodes - 1) / block.slice_nodes;
+    workers.Run(slices, &NodeBlock<Kernel>::ComputeSlice, &block);
+    for (std::uint64_t slice = 0; slice < slices; ++slice) {
+      const std::uint64_t begin = slice * block.slice_nodes;
+      const std::uint64_t end = std::min(block.nodes, begin + block.slice_nodes);
+      const Real s0 = s;
+      for (std::uint64_t j = begin; j < end; ++j) {
+        s = s + block.values[j];
+      }
+      if (block.flagged[slice] != 0 || !std::isfinite(block.xs[end - 1]) || !std::isfinite(s))
+          [[unlikely]] {
+        Real x0 = begin == 0 ? x : block.xs[begin - 1];
+        s = s0;
+        SumCheckedNodes(x0, h, s, end - begin, f);
+      }
+    }
+    x = block.xs[block.nodes - 1];
+    count -= block.nodes;
+  }
+  x_io = x;
+  s_io = s;
+}
+
+}  // namespace detail
+
+// x = x + h, then s = s + f(x), count times: bit for bit, and error for error at the same node
+// and operation, the checked loop, on as many cores as pays. Leaves the x87 flags clear.
+template <class Kernel>
+void SumNodes(Real& x, Real h, Real& s, std::uint64_t count, const Kernel& f,
+              const NodeSchedule& schedule = {}) {
+  if (count == 0) {
+    return;
+  }
+  const std::uint64_t work = count * f.Cost();
+  if (schedule.helpers > 0 && work >= schedule.parallel_from_work) {
+    detail::SumNodesOnAllCores(x, h, s, count, f, schedule);
+  } else {
+    detail::SumNodesOnThisThread(x, h, s, count, f, schedule);
+  }
+  ClearFloatFlags();
+}
+
+}  // namespace integrale
