@@ -23,8 +23,14 @@ struct Inputs {
   std::int32_t steps = 0;
 };
 
-// The value at x, or none where the integrand fails.
+// The value at x for drawing, or none where the integrand fails. x^n comes from the library's
+// power: the product of |n| factors would cost up to 2^31 multiplications at each of the curve's
+// points, and its last bits do not show in a picture.
 std::optional<Real> ValueAt(const Inputs& in, Real x) {
+  if (in.choice == 5) {
+    const Real y = std::pow(x, static_cast<Real>(in.exponent));
+    return std::isfinite(y) ? std::optional<Real>(y) : std::nullopt;
+  }
   try {
     return ChosenIntegrand(in.choice, in.exponent, x);
   } catch (const Exception&) {
