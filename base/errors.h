@@ -21,6 +21,9 @@ class Exception : public std::exception {
   std::string message_;
 };
 
+// A class name and a base class cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+
 // An error class with the constructors of its base.
 #define INTEGRALE_ERROR_CLASS(Name, Base)                                  \
   class Name : public Base {                                               \
@@ -36,6 +39,8 @@ class Exception : public std::exception {
     Name() : Base(Text) {}                                                 \
     std::string_view ClassName() const noexcept override { return #Name; } \
   }
+
+// NOLINTEND(bugprone-macro-parentheses)
 
 INTEGRALE_ERROR_CLASS(EMathError, Exception);
 INTEGRALE_ERROR_CLASS(EConvertError, Exception);
