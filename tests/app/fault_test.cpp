@@ -1,6 +1,7 @@
 // Faults inside the program: an allocation that fails in a calculation is reported as "Out of
 // memory." and the program goes on; an error thrown on any path by which Qt calls our code is
 // reported once and never leaves that call.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,7 +30,8 @@
 #include "ui/form1.h"
 
 // The allocation hook: this program's own operator new, which fails on demand on the thread that
-// armed it (Qt's other threads allocate undisturbed).
+// armed it (Qt's other threads allocate undisturbed). Every form of new and delete is replaced, so
+// that each block is freed by the allocator that gave it.
 namespace {
 
 enum class FailMode { Never, NthAllocation, LargeAllocations };
@@ -39,8 +42,18 @@ std::size_t large_bytes = 0;
 std::size_t failures = 0;
 std::thread::id armed_thread;
 
-bool ShouldFail(std::size_t size) {
-  if (fail_mode == FailMode::Never || std::this_thread::get_id() != armed_thread) {
+// Qt is built without the clean-up that an exception needs on its way out of Qt's frames: an
+// allocation that Qt makes itself never fails here, only those of our code and of the standard
+// library it calls.
+bool MadeByQt(const void* caller) {
+  Dl_info library{};
+  return dladdr(caller, &library) != 0 && library.dli_fname != nullptr &&
+         std::strstr(library.dli_fname, "libQt6") != nullptr;
+}
+
+bool ShouldFail(std::size_t size, const void* caller) {
+  if (fail_mode == FailMode::Never || std::this_thread::get_id() != armed_thread ||
+      MadeByQt(caller)) {
     return false;
   }
   if (fail_mode == FailMode::LargeAllocations) {
@@ -53,10 +66,8 @@ bool ShouldFail(std::size_t size) {
   return true;
 }
 
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (ShouldFail(size)) {
+void* Allocate(std::size_t size, const void* caller) {
+  if (ShouldFail(size, caller)) {
     ++failures;
     throw std::bad_alloc();
   }
@@ -65,8 +76,28 @@ void* operator new(std::size_t size) {
   }
   throw std::bad_alloc();
 }
+
+void* AllocateOrNull(std::size_t size, const void* caller) noexcept {
+  try {
+    return Allocate(size, caller);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return Allocate(size, __builtin_return_address(0));
+}
 void* operator new[](std::size_t size) {
-  return operator new(size);
+  return Allocate(size, __builtin_return_address(0));
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size, __builtin_return_address(0));
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size, __builtin_return_address(0));
 }
 void operator delete(void* block) noexcept {
   std::free(block);
@@ -78,6 +109,12 @@ void operator delete[](void* block) noexcept {
   std::free(block);
 }
 void operator delete[](void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
   std::free(block);
 }
 

@@ -178,7 +178,9 @@ TEST(OddExecutable, DeeperThanTheKernelNamesAPathTheFirstArgumentGivesTheTitle) 
   RunShell("rm -rf " + Quoted(folder.string()));
   ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
   EXPECT_EQ(1, WEXITSTATUS(run.status)) << run.output;
-  EXPECT_EQ("Firstarg: cannot open the window", run.output.substr(0, 32)) << run.output;
+  // The sanitizers' run-time may say first that it could not read the path either.
+  EXPECT_NE(std::string::npos, ("\n" + run.output).find("\nFirstarg: cannot open the window"))
+      << run.output;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ prefix="$E2E_WORK/prefix"
 metainfo=share/metainfo/org.example.integrale.metainfo.xml
 for path in bin/integrale share/applications/integrale.desktop \
   share/icons/hicolor/scalable/apps/integrale.svg share/icons/hicolor/32x32/apps/integrale.png \
-  "$metainfo" bin/integrale-cli share/man/man1/integrale-cli.1; do
+  "$metainfo" bin/integrale-cli share/man/man1/integrale-cli.1.gz; do
   [ -f "$prefix/$path" ] || fail layout "$path is missing"
 done
 [ -x "$prefix/bin/integrale" ] || fail layout "bin/integrale is not executable"
@@ -24,7 +24,7 @@ cli_out=$("$prefix/bin/integrale-cli" -f 3 -a -1 -b 1 -N 10 2>&1) ||
   fail "installed integrale-cli" "it failed: $cli_out"
 expect_eq "installed integrale-cli" "INTEGRALE(Formula chiusa)= 1.48873667952733" \
   "${cli_out%%$'\n'*}"
-man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/integrale-cli.1" 2>&1 \
+man_warnings=$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/integrale-cli.1.gz" 2>&1 \
   >/dev/null) || fail "manual page" "man cannot render integrale-cli.1"
 expect_eq "manual page warnings" "" "$man_warnings"
 

@@ -15,7 +15,7 @@ deb=$(find "$E2E_WORK/package" -maxdepth 1 -name 'integrale_*.deb' | head -n 1)
 
 contents=$(dpkg-deb --contents "$deb")
 for path in usr/share/doc/integrale/copyright usr/share/doc/integrale/changelog.gz \
-  usr/share/man/man1/integrale.1.gz; do
+  usr/share/man/man1/integrale.1.gz usr/share/man/man1/integrale-cli.1.gz; do
   printf '%s\n' "$contents" | grep -E "^-rw-r--r-- .* \./$path\$" >/dev/null ||
     fail layout "$path is missing or not 644"
 done
@@ -31,7 +31,8 @@ copyright_text=$(sed -n '/^License: Expat$/,$p' "$doc/copyright" | sed -n '/Perm
 expect_eq "copyright: the licence of LICENSE" "$license_text" "$copyright_text"
 
 # Compressed with gzip -9n: no file name and no time stamp, so that the package is reproducible.
-for file in "$doc/changelog.gz" "$unpacked/usr/share/man/man1/integrale.1.gz"; do
+for file in "$doc/changelog.gz" "$unpacked/usr/share/man/man1/integrale.1.gz" \
+  "$unpacked/usr/share/man/man1/integrale-cli.1.gz"; do
   expect_eq "${file##*/}: gzip flags and time stamp" "00 00 00 00 00" \
     "$(od -An -tx1 -j3 -N5 "$file" | sed 's/^ //')"
 done
