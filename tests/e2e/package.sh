@@ -20,6 +20,11 @@ for path in usr/share/doc/integrale/copyright usr/share/doc/integrale/changelog.
     fail layout "$path is missing or not 644"
 done
 
+for path in usr/bin/integrale usr/bin/integrale-cli; do
+  printf '%s\n' "$contents" | grep -E "^-rwxr-xr-x .* \./$path\$" >/dev/null ||
+    fail layout "$path is missing or not 755"
+done
+
 unpacked="$E2E_WORK/unpacked"
 dpkg-deb --extract "$deb" "$unpacked"
 doc="$unpacked/usr/share/doc/integrale"
