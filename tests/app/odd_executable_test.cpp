@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/program_title.h"
+#include "tests/support/shell_run.h"
 
 namespace integrale {
 namespace {
@@ -52,25 +53,6 @@ TEST(OddExecutable, AFileReplacedWhileItRunsKeepsItsName) {
   fs::create_symlink(named, folder / "link");
   EXPECT_EQ(named.string(), ExecutablePath((folder / "link").string()));
   fs::remove_all(folder);
-}
-
-struct ShellRun {
-  int status = -1;
-  std::string output;
-};
-
-ShellRun RunShell(const std::string& command) {
-  ShellRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    return run;
-  }
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-    run.output += buffer;
-  }
-  run.status = pclose(pipe);
-  return run;
 }
 
 // Starts `program` (a relative path is taken from the current folder) with `first_argument` as

@@ -11,31 +11,16 @@
 #include <string>
 
 #include "app/program_title.h"
+#include "tests/support/shell_run.h"
 
 namespace integrale {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct StartRun {
-  int status = -1;
-  std::string output;
-};
-
-StartRun Start(const std::string& environment) {
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                              environment + " timeout 60 " + INTEGRALE_EXECUTABLE + " 2>&1";
-  StartRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    return run;
-  }
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-    run.output += buffer;
-  }
-  run.status = pclose(pipe);
-  return run;
+ShellRun Start(const std::string& environment) {
+  return RunShell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + environment +
+                  " timeout 60 " + INTEGRALE_EXECUTABLE + " 2>&1");
 }
 
 TEST(StartFailure, IsToldUnderTheProgramsNameWithExitCodeOne) {
@@ -64,7 +49,7 @@ TEST(StartFailure, IsToldUnderTheProgramsNameWithExitCodeOne) {
   };
   const std::string title = ProgramTitleOf(INTEGRALE_EXECUTABLE);
   for (const auto& c : cases) {
-    const StartRun run = Start(c.environment);
+    const ShellRun run = Start(c.environment);
     ASSERT_TRUE(WIFEXITED(run.status)) << c.name << ": ended by a signal\n" << run.output;
     EXPECT_EQ(1, WEXITSTATUS(run.status)) << c.name << "\n" << run.output;
     EXPECT_NE(std::string::npos, run.output.find(title + ": cannot open the window"))
