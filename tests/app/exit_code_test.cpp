@@ -3,33 +3,18 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
+
+#include "tests/support/shell_run.h"
 
 namespace integrale {
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string output;
-};
-
 // Runs the program through the shell with `environment` changes in front, standard error into
 // the output.
-ProgramRun RunProgram(const std::string& environment) {
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                              environment + " " + INTEGRALE_EXECUTABLE + " 2>&1";
-  ProgramRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    return run;
-  }
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-    run.output += buffer;
-  }
-  run.status = pclose(pipe);
-  return run;
+ShellRun RunProgram(const std::string& environment) {
+  return RunShell("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + environment + " " +
+                  INTEGRALE_EXECUTABLE + " 2>&1");
 }
 
 TEST(ExitCode, OneWithoutADisplayAndNoCrash) {
@@ -43,7 +28,7 @@ TEST(ExitCode, OneWithoutADisplayAndNoCrash) {
       {"a platform that does not exist", "QT_QPA_PLATFORM=nowhere"},
   };
   for (const Case& c : cases) {
-    const ProgramRun run = RunProgram(c.environment);
+    const ShellRun run = RunProgram(c.environment);
     ASSERT_TRUE(WIFEXITED(run.status)) << c.name << ": ended by a signal\n" << run.output;
     EXPECT_EQ(1, WEXITSTATUS(run.status)) << c.name << "\n" << run.output;
     EXPECT_NE(std::string::npos, run.output.find("cannot open the window")) << c.name << "\n"
@@ -53,7 +38,7 @@ TEST(ExitCode, OneWithoutADisplayAndNoCrash) {
 
 TEST(ExitCode, StartsOnTheOffscreenPlatformAndRunsUntilStopped) {
   // `timeout` ends it after two seconds: 124 says it was still running, not failed at start.
-  const ProgramRun run = RunProgram("QT_QPA_PLATFORM=offscreen timeout 2");
+  const ShellRun run = RunProgram("QT_QPA_PLATFORM=offscreen timeout 2");
   ASSERT_TRUE(WIFEXITED(run.status)) << run.output;
   EXPECT_EQ(124, WEXITSTATUS(run.status)) << run.output;
 }
