@@ -156,8 +156,9 @@ TEST(IntegrandRules, GiveTheCheckedRulesResultsAndErrorsAtTheirBoundaries) {
       {5, -16384, -2.5L, 0.5L, 3},          // an infinite node raises no flag, then 1/0 at 0
       // 0 alone at the 1025th interior node: the first node of the second slice of 1024
       {2, 0, -1.0009765625L, 38.0615234375L, 40000},
-      {2, 0, 1, 10, 1000, 0x1B7F},          // rounding upwards
-      {3, 0, -1, 1, 1000, 0x027F},          // 53-bit significands
+      // Under the caller's control word, in runs long enough that a helper takes slices:
+      {5, 40, 0.5L, 1.5L, 40000, 0x1B7F},   // each of the 40 products rounds upwards
+      {2, 0, 1, 10, 40000, 0x027F},         // quotients to 53 bits
   };
   for (const RuleCase& c : cases) {
     ExpectSameAsCheckedRulesInEverySchedule(c);
