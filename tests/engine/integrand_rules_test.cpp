@@ -157,8 +157,8 @@ TEST(IntegrandRules, GiveTheCheckedRulesResultsAndErrorsAtTheirBoundaries) {
       // 0 alone at the 1025th interior node: the first node of the second slice of 1024
       {2, 0, -1.0009765625L, 38.0615234375L, 40000},
       // Under the caller's control word, in runs long enough that a helper takes slices:
-      {5, 40, 0.5L, 1.5L, 40000, 0x1B7F},   // each of the 40 products rounds upwards
-      {2, 0, 1, 10, 40000, 0x027F},         // quotients to 53 bits
+      {5, 40, 0.5L, 1.5L, 40000, 0x1B7F},  // each of the 40 products rounds upwards
+      {2, 0, 1, 10, 40000, 0x027F},        // quotients to 53 bits
   };
   for (const RuleCase& c : cases) {
     ExpectSameAsCheckedRulesInEverySchedule(c);

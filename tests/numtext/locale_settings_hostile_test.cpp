@@ -118,7 +118,8 @@ TEST_F(HostileSettings, GiveThePointWhereNothingValidIsSet) {
   };
   const auto expect_point = [&cases](const char* machine) {
     for (const auto& c : cases) {
-      EXPECT_EQ('.', SystemDecimalMark(SystemLocaleSettings{{c.file}})) << c.name << ", " << machine;
+      EXPECT_EQ('.', SystemDecimalMark(SystemLocaleSettings{{c.file}}))
+          << c.name << ", " << machine;
     }
   };
   expect_point("with this machine's own locales");
