@@ -13,10 +13,11 @@ namespace integrale {
 
 namespace {
 
-// The radix character of the named locale when it is one byte; "." for any failure. An empty
-// name is refused before newlocale sees it, as there it would mean "from the environment".
+// The radix character of the named locale when it is one byte; "." for any failure. What is no
+// locale name is refused before newlocale sees it: an empty name would mean "from the
+// environment" there, and glibc reads a name with junk bytes as some other name.
 char RadixOfLocale(const std::string& name) {
-  if (name.empty()) {
+  if (!IsLocaleName(name)) {
     return '.';
   }
   const locale_t locale = newlocale(LC_NUMERIC_MASK, name.c_str(), locale_t{});

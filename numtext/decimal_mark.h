@@ -13,7 +13,8 @@ struct SystemLocaleSettings {
 };
 
 // The mark of the locale named by LC_ALL, else LC_NUMERIC, else LANG of the settings file: its
-// one-byte radix character, or "." when there is no name, no such locale or a longer radix.
+// one-byte radix character, or "." when there is no name, a value that is no locale name
+// (IsLocaleName), no such locale or a longer radix.
 char SystemDecimalMark(const SystemLocaleSettings& settings);
 
 // Sets LocaleDecimalMark from the system locale settings. Never fails.

@@ -118,6 +118,11 @@ std::string NumericLocaleName(std::string_view settings_text) {
   return "";
 }
 
+bool IsLocaleName(std::string_view name) {
+  const auto printable = [](unsigned char c) { return c >= 0x20 && c <= 0x7E; };
+  return !name.empty() && std::all_of(name.begin(), name.end(), printable);
+}
+
 std::string SystemNumericLocaleName(const SystemLocaleSettings& settings) {
   for (const std::string& path : settings.files) {
     if (const std::optional<std::string> text = ReadSettingsFile(path)) {

@@ -28,13 +28,15 @@ struct RuleCase {
   std::int32_t exponent;
   Real a, b;
   std::int32_t n;
+  // The caller's: the helpers must round as this thread does, whatever it has set.
+  std::uint16_t control_word = StandardFloatEnvironment::kX87ControlWord;
 };
 
 std::string Describe(const RuleCase& c) {
   std::ostringstream text;
   text.precision(21);
   text << "choice " << c.choice << ", n = " << c.exponent << ", [" << c.a << ", " << c.b
-       << "], N = " << c.n;
+       << "], N = " << c.n << ", control word " << std::hex << c.control_word;
   return text.str();
 }
 
@@ -80,6 +82,7 @@ void WithKernel(const RuleCase& c, Call call) {
 
 void ExpectSameAsCheckedRules(const RuleCase& c, const NodeSchedule& schedule,
                               const std::string& how) {
+  SetX87ControlWord(c.control_word);
   WithKernel(c, [&](const auto& kernel, const auto& integrand) {
     const auto plain = [&](bool& evaluated) {
       return [&evaluated, &integrand](Real x) {
@@ -103,10 +106,12 @@ void ExpectSameAsCheckedRules(const RuleCase& c, const NodeSchedule& schedule,
   ResetFloatEnvironment();
 }
 
-// One thread in the default chunks; one thread in chunks of a few nodes; and one and two helpers
-// with chunks, slices and blocks of a few nodes, so that every boundary falls near a node.
+// One thread and one helper in the default figures; one thread in chunks of a few nodes; and one
+// and two helpers with chunks, slices and blocks of a few nodes, so that every boundary falls
+// near a node.
 void ExpectSameAsCheckedRulesInEverySchedule(const RuleCase& c) {
   ExpectSameAsCheckedRules(c, NodeSchedule{.helpers = 0}, "one thread");
+  ExpectSameAsCheckedRules(c, NodeSchedule{.helpers = 1}, "one helper");
   ExpectSameAsCheckedRules(c, NodeSchedule{.chunk_work = 3, .helpers = 0}, "chunks of 3");
   for (const unsigned helpers : {1u, 2u}) {
     const NodeSchedule small{.parallel_from_work = 0,
@@ -147,6 +152,13 @@ TEST(IntegrandRules, GiveTheCheckedRulesResultsAndErrorsAtTheirBoundaries) {
       {5, 2, 1, 1, 0},                      // N = 0 and a = b: 0/0
       {5, 2, 0, 1, -3},                     // no interior node, no open node
       {4, 0, 0, 1, 1},                      // one step
+      {5, -600000, 2, 2, 1},                // 2^600000 overflows in the shortcut, 1/r would hide it
+      {5, -16384, -2.5L, 0.5L, 3},          // an infinite node raises no flag, then 1/0 at 0
+      // 0 alone at the 1025th interior node: the first node of the second slice of 1024
+      {2, 0, -1.0009765625L, 38.0615234375L, 40000},
+      // Under the caller's control word, in runs long enough that a helper takes slices:
+      {5, 40, 0.5L, 1.5L, 40000, 0x1B7F},  // each of the 40 products rounds upwards
+      {2, 0, 1, 10, 40000, 0x027F},        // quotients to 53 bits
   };
   for (const RuleCase& c : cases) {
     ExpectSameAsCheckedRulesInEverySchedule(c);

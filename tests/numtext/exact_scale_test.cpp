@@ -33,7 +33,8 @@ TEST(ScaleIntegerExactly, GivesTheRoundedStepOfTheScaling) {
                                  (std::uint64_t{1} << 63) + 1,
                                  (std::uint64_t{1} << 63) + 3,
                                  0xFFFFFFFFFFFFFFF5u,
-                                 999999999999999999u};
+                                 999999999999999999u,
+                                 11805916207174113034u};  // times 100: 2^70 − 24, up to 2^70
   for (const std::uint64_t x : edges) {
     for (int k = -kExactScaleLimit; k <= kExactScaleLimit; ++k) {
       ExpectSameAsScaling(x, k);

@@ -1,10 +1,11 @@
 // The system locale settings as a broken or hostile machine may have them: the mark is "." where
 // nothing valid is set, the next file of the list is read where the first is no readable file,
-// and nothing crashes or waits.
+// and nothing crashes or waits. Whether the machine has the Italian locale changes none of it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -28,6 +29,7 @@ class HostileSettings : public ::testing::Test {
     fs::create_directories(folder_);
   }
   void TearDown() override {
+    ::unsetenv("LOCPATH");
     fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(folder_);
   }
@@ -62,6 +64,22 @@ class HostileSettings : public ::testing::Test {
     return Path(name);
   }
 
+  // Makes this process see a machine where it_IT.UTF-8 is installed as locale-gen installs it,
+  // under the normalised name it_IT.utf8, with it_IT (the ISO-8859-1 line) beside it: both point
+  // at the compiled test locale, read through LOCPATH. False when that was not compiled.
+  bool InstallTheItalianLocale() const {
+    const fs::path compiled = fs::path(INTEGRALE_TEST_LOCALES_DIR) / "it_IT.UTF-8";
+    if (!fs::exists(compiled / "LC_NUMERIC")) {
+      return false;
+    }
+    const fs::path locales = folder_ / "locales";
+    fs::create_directory(locales);
+    fs::create_directory_symlink(compiled, locales / "it_IT.utf8");
+    fs::create_directory_symlink(compiled, locales / "it_IT");
+    ::setenv("LOCPATH", locales.c_str(), 1);
+    return true;
+  }
+
   fs::path folder_;
 };
 
@@ -87,6 +105,9 @@ TEST_F(HostileSettings, GiveThePointWhereNothingValidIsSet) {
       {"binary junk", Write("junk", BinaryJunk(100000))},
       {"junk after the name", Write("junk-name", "LANG=it_IT.UTF-8\x01\xFF\n")},
       {"a NUL inside the name", Write("nul", std::string("LANG=it_IT\0.UTF-8\n", 18))},
+      {"a letter beyond ASCII", Write("letter", "LANG=it_IT.UTF-8\xC3\xA8\n")},
+      {"DEL inside the name", Write("del", "LC_NUMERIC=it_IT.UTF\x7F-8\n")},
+      {"a tab inside the name", Write("tab", "LC_ALL=it_IT.\tUTF-8\n")},
       {"a name of a megabyte", Write("long-name", "LANG=" + megabyte + "\n")},
       {"a line of a megabyte", Write("long-line", megabyte)},
       {"no such locale", Write("unknown", "LANG=xx_YY.NOPE\n")},
@@ -95,9 +116,19 @@ TEST_F(HostileSettings, GiveThePointWhereNothingValidIsSet) {
       {"a pipe without a writer", PipeWithoutWriter("pipe")},
       {"a device", LinkToDevice("device")},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ('.', SystemDecimalMark(SystemLocaleSettings{{c.file}})) << c.name;
+  const auto expect_point = [&cases](const char* machine) {
+    for (const auto& c : cases) {
+      EXPECT_EQ('.', SystemDecimalMark(SystemLocaleSettings{{c.file}}))
+          << c.name << ", " << machine;
+    }
+  };
+  expect_point("with this machine's own locales");
+  if (!InstallTheItalianLocale()) {
+    GTEST_SKIP() << "the test locale it_IT.UTF-8 was not compiled into " INTEGRALE_TEST_LOCALES_DIR;
   }
+  // The name itself gives the comma there, or the points below would prove nothing.
+  ASSERT_EQ(',', SystemDecimalMark(SystemLocaleSettings{{Write("it", "LANG=it_IT.UTF-8\n")}}));
+  expect_point("where it_IT.UTF-8 is installed");
 }
 
 TEST_F(HostileSettings, PassOverWhatIsNoReadableFileToTheNext) {

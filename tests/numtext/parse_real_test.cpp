@@ -59,6 +59,12 @@ std::vector<AcceptedCase> AcceptedCases() {
       {"1E-4960", 0},         // below the smallest subnormal
       {"000000000000000000000000000000000000001", 1},
       {"18446744073709551615", 18446744073709551615.0L},
+      // 2^64: the digit that would pass 2^64 − 1 carries acc over into Real.
+      {"18446744073709551616", 0x1p64L},
+      // Past 2^64 each digit's step rounds: 2^70 − 24 comes out as 2^70 − 64, not 2^70.
+      {"1180591620717411303400", 1180591620717411303360.0L},
+      // One exact step instead: 11805916207174113034·100 = 2^70 − 24 rounds up to the next binade.
+      {"11805916207174113034E2", 0x1p70L},
   };
 }
 

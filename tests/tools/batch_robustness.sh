@@ -97,16 +97,23 @@ expect_eq "a million cases: status" "0" "$code"
 expect_eq "a million cases: answers" "1000000 $gauss" "$(sed 's/^ *//' "$work/million.out")"
 within_memory "a million cases" "$(cat "$work/million.kb")" 100000
 
-# A slow input: each answer comes while the input is still open.
-coproc batch { "${limit[@]}" "$cli" --batch; }
-printf '3\t\t-1\t1\t10\n' >&"${batch[1]}"
+# A slow input: each answer comes while the input is still open. The tool talks through two named
+# pipes, and its process id is kept at once: a coprocess's variables vanish when the shell reaps
+# it, which can happen before the script reads them. This side opens the pipes for reading and
+# writing, so that no open waits for the other side.
+mkfifo "$work/slow.in" "$work/slow.out"
+"${limit[@]}" "$cli" --batch <"$work/slow.in" >"$work/slow.out" &
+slow_pid=$!
+exec {to_tool}<>"$work/slow.in" {from_tool}<>"$work/slow.out"
+printf '3\t\t-1\t1\t10\n' >&"$to_tool"
 answer=""
-read -r -t 60 answer <&"${batch[0]}" || true
+read -r -t 60 answer <&"$from_tool" || true
 expect_eq "streamed answer" "$gauss" "$answer"
-printf '1\t\t0\t2\n' >&"${batch[1]}"
-read -r -t 60 answer <&"${batch[0]}" || true
+printf '1\t\t0\t2\n' >&"$to_tool"
+read -r -t 60 answer <&"$from_tool" || true
 expect_eq "second streamed answer" "$quarter" "$answer"
-exec {batch[1]}>&-
-wait "$batch_PID" || fail "streamed: status" "the tool failed"
+exec {to_tool}>&-
+wait "$slow_pid" || fail "streamed: status" "the tool failed"
+exec {from_tool}<&-
 
 finish

@@ -125,6 +125,8 @@ TEST(CliBatch, LineEndingsAndTheLastLine) {
   const Case cases[] = {
       {"no input, no answer", "", ""},
       {"a last line without its newline", "3\t\t-1\t1\t10", gauss},
+      {"a last line without its newline beyond the limit",
+       std::string(BatchLimits{}.max_line_bytes + 1, '7'), std::string(kOverlongLineText) + "\n"},
       {"a carriage return before the newline", "3\t\t-1\t1\t10\r\n", gauss},
       {"an empty line is a fresh window", "\n", "'' is not a valid floating point value.\n"},
       {"a sixth field stays in N", "3\t\t-1\t1\t10\t\n", "'10\t' is not a valid integer value.\n"},

@@ -74,6 +74,7 @@ TEST(ExactIntegral, SaysWhereThereIsNone) {
       {"x^-1 across 0", 5, -1, -1, 1, ExactKind::Divergent},
       {"x^-1 from 0", 5, -1, 0, 1, ExactKind::Divergent},
       {"x^-2 up to 0", 5, -2, -1, 0, ExactKind::Divergent},
+      {"x^-2 on a reversed interval across 0", 5, -2, 1, -2, ExactKind::Divergent},
       {"x^100000 on [0, 2] is beyond Real", 5, 100000, 0, 2, ExactKind::OutOfRange},
   };
   for (const Case& c : cases) {
@@ -209,6 +210,18 @@ TEST(ConvergenceTable, FromTheCommandLine) {
   EXPECT_EQ(1, bad.exit_code);
   EXPECT_EQ("", bad.out);
   EXPECT_EQ("'' is not a valid floating point value.\n", bad.err);
+  // K = 30, the top of its range: 31 rows, N = 0 in each, so that every row fails at once.
+  const auto widest =
+      RunProcess(INTEGRALE_CLI, {"-a", "0", "-b", "1", "-N", "0", "--tabella", "30", "--tsv"});
+  EXPECT_EQ(0, widest.exit_code);
+  EXPECT_EQ("", widest.err);
+  const std::string failed_row = "\n0\tFloating point division by zero.\n";
+  std::size_t rows = 0;
+  for (std::size_t at = widest.out.find(failed_row); at != std::string::npos;
+       at = widest.out.find(failed_row, at + 1)) {
+    ++rows;
+  }
+  EXPECT_EQ(31u, rows);
 }
 
 }  // namespace

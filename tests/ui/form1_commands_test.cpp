@@ -1,7 +1,9 @@
 // The commands through the window: clicks on the real "Calcola" leave the window's texts and
-// Edit1's visibility exactly as the command leaves the fields, also when it fails.
+// Edit1's visibility exactly as the command leaves the fields, also when it fails; and every
+// field shows the start of its text.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <functional>
@@ -38,6 +40,8 @@ const CommandCase kCases[] = {
      {Typed{{"Edit3", "-1"}, {"Edit4", "1"}, {"Edit2", "x"}, {"Edit6", "y"}, {"Edit7", "z"}}}},
     {"shown again after a failed evaluation",
      {Typed{{"Edit8", "2"}, {"Edit3", "0"}, {"Edit4", "1"}}, Typed{{"Edit3", "0.5"}}}},
+    {"a long result shows its first digits",
+     {Typed{{"Edit8", "3"}, {"Edit3", "0"}, {"Edit4", "-1.23456789012345E-1000"}}}},
     {"overflow keeps the old results",
      {Typed{{"Edit8", "5"}, {"Edit1", "2"}, {"Edit3", "0"}, {"Edit4", "1"}},
       Typed{{"Edit1", "4000"}, {"Edit4", "1e10"}}}},
@@ -77,6 +81,20 @@ std::string Shown(const CalculatorFields& fields) {
   return shown;
 }
 
+// The fields whose cursor is not at the start of the text, with its place: a field narrower than
+// its text shows the part around the cursor, and a result must show its leading digits.
+std::string CursorsPastTheStart(const TForm1& form) {
+  std::string past;
+  for (const FieldDescription& field : kFieldTable) {
+    const auto* edit =
+        qobject_cast<const QLineEdit*>(form.Find<TEdit>(std::string(field.Name))->Widget());
+    if (edit->cursorPosition() != 0) {
+      past += " " + std::string(field.Name) + "@" + std::to_string(edit->cursorPosition());
+    }
+  }
+  return past;
+}
+
 TEST(Form1Commands, CalcolaLeavesTheWindowAsTheCommandLeavesItsFields) {
   for (const CommandCase& c : kCases) {
     TForm1 form;
@@ -98,6 +116,7 @@ TEST(Form1Commands, CalcolaLeavesTheWindowAsTheCommandLeavesItsFields) {
 
       EXPECT_EQ(error, reported) << step;
       EXPECT_EQ(Shown(fields), Shown(form)) << step;
+      EXPECT_EQ("", CursorsPastTheStart(form)) << step;
       EXPECT_EQ(values.ClosedResult, form.Values.ClosedResult) << step;
       EXPECT_EQ(values.OpenResult, form.Values.OpenResult) << step;
       EXPECT_EQ(values.FunctionChoice, form.Values.FunctionChoice) << step;
