@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "platform/caption_fit.h"
-#include "platform/guarded_call.h"
+#include "platform/event_border.h"
 #include "platform/qt_convert.h"
 
 namespace integrale {

@@ -18,6 +18,7 @@
 #include "app/error_report.h"
 #include "base/real.h"
 #include "platform/application.h"
+#include "platform/event_border.h"
 #include "platform/qt_convert.h"
 #include "ui/form1.h"
 
@@ -162,12 +163,12 @@ TEST(FatalError, GoesToStandardErrorAndABoxAndGivesExitCodeOne) {
 class ErrorBoxInTheWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    TApplication::SetOnException(ReportCommandError);
+    SetOnException(ReportCommandError);
     form_.Show();
     form_.Widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.Widget()));
   }
-  void TearDown() override { TApplication::SetOnException(nullptr); }
+  void TearDown() override { SetOnException(nullptr); }
 
   void ClickCalcola() { QTest::mouseClick(form_.Button2->Widget(), Qt::LeftButton); }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
+#include "platform/event_border.h"
 #include "tests/support/error_of.h"
 #include "ui/form1.h"
 
@@ -83,7 +83,7 @@ TEST(Form1Commands, CalcolaLeavesTheWindowAsTheCommandLeavesItsFields) {
     form.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget())) << c.name;
     std::string reported;
-    TApplication::SetOnException([&reported] { reported = ErrorOf([] { throw; }); });
+    SetOnException([&reported] { reported = ErrorOf([] { throw; }); });
 
     CalculatorFields fields;
     CalculatorValues values;
@@ -102,7 +102,7 @@ TEST(Form1Commands, CalcolaLeavesTheWindowAsTheCommandLeavesItsFields) {
       EXPECT_EQ(values.OpenResult, form.Values.OpenResult) << step;
       EXPECT_EQ(values.FunctionChoice, form.Values.FunctionChoice) << step;
     }
-    TApplication::SetOnException(nullptr);
+    SetOnException(nullptr);
   }
 }
 
