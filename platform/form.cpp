@@ -21,7 +21,8 @@ constexpr int kDesignedFrameHeight = 39;
 
 }  // namespace
 
-TForm::TForm(std::string name) : name_(std::move(name)), widget_(std::make_unique<qt::FormWindow>([this] { Close(); })) {
+TForm::TForm(std::string name)
+    : name_(std::move(name)), widget_(std::make_unique<qt::FormWindow>([this] { Close(); })) {
   widget_->setObjectName(qt::ToQString(name_));
   widget_->setAutoFillBackground(true);
   SetColor(color_);
@@ -68,6 +69,12 @@ void TForm::CreateControl(const TControlDefinition& definition) {
   control->SetColor(definition.Color);
   control->SetCursor(definition.Cursor);
   control->SetBounds(definition.Left, definition.Top, definition.Width, definition.Height);
+  if (!definition.AccessibleName.empty()) {
+    control->SetAccessibleName(definition.AccessibleName);
+  }
+  if (!definition.AccessibleDescription.empty()) {
+    control->SetAccessibleDescription(definition.AccessibleDescription);
+  }
 }
 
 void TForm::MissingControl(const std::string& name) {

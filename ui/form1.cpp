@@ -15,28 +15,21 @@ void SetTextIfChanged(TEdit& edit, const std::string& text) {
   }
 }
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  const auto last = text.find_last_not_of(' ');
-  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 TForm1::TForm1() : TForm(Form1Definition()) {
   ConnectHandler("Button1Click", [this] { Button1Click(); });
   ConnectHandler("Button2Click", [this] { Button2Click(); });
-  NameFieldsAfterLabels();
+  TieLabelsToFields();
 }
 
 TEdit& TForm1::EditOf(const FieldDescription& field) const {
   return *Find<TEdit>(std::string(field.Name));
 }
 
-void TForm1::NameFieldsAfterLabels() {
+void TForm1::TieLabelsToFields() {
   for (const FieldDescription& field : kFieldTable) {
-    const TLabel& label = *Find<TLabel>(std::string(field.Label));
-    EditOf(field).SetAccessibleName(Trimmed(label.Caption()));
+    Find<TLabel>(std::string(field.Label))->SetFocusControl(EditOf(field));
   }
 }
 

@@ -48,7 +48,7 @@ class TForm1 : public TForm {
   TEdit& EditOf(const FieldDescription& field) const;
   CalculatorFields ReadFields() const;
   void WriteFields(const CalculatorFields& fields);
-  void NameFieldsAfterLabels();
+  void TieLabelsToFields();
 };
 
 }  // namespace integrale
