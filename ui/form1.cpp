@@ -1,7 +1,9 @@
 #include "ui/form1.h"
 
 #include <string>
+#include <utility>
 
+#include "platform/screen_cursor.h"
 #include "ui/form1_definition.h"
 
 namespace integrale {
@@ -17,7 +19,8 @@ void SetTextIfChanged(TEdit& edit, const std::string& text) {
 
 }  // namespace
 
-TForm1::TForm1() : TForm(Form1Definition()) {
+TForm1::TForm1(Calculation calculation)
+    : TForm(Form1Definition()), calculation_(std::move(calculation)) {
   ConnectHandler("Button1Click", [this] { Button1Click(); });
   ConnectHandler("Button2Click", [this] { Button2Click(); });
   TieLabelsToFields();
@@ -52,7 +55,10 @@ void TForm1::WriteFields(const CalculatorFields& fields) {
 void TForm1::Button2Click() {
   CalculatorFields fields = ReadFields();
   try {
-    Calculate(fields, Values);
+    // A press can last minutes (N = 2147483647): the window must not look dead meanwhile. The
+    // calculation stays on this thread, so keys and clicks made meanwhile wait for its end.
+    const TScreenCursor busy(TCursor::crHourGlass);
+    calculation_(fields, Values);
   } catch (...) {
     WriteFields(fields);
     throw;

@@ -2,6 +2,8 @@
 // Edit1's visibility exactly as the command leaves the fields, also when it fails.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QTest>
 #include <QWidget>
 #include <functional>
@@ -103,6 +105,48 @@ TEST(Form1Commands, CalcolaLeavesTheWindowAsTheCommandLeavesItsFields) {
       EXPECT_EQ(values.FunctionChoice, form.Values.FunctionChoice) << step;
     }
     SetOnException(nullptr);
+  }
+}
+
+// The shape of the cursor that covers every window now; ArrowCursor stands for none.
+Qt::CursorShape OverrideCursor() {
+  const QCursor* cursor = QApplication::overrideCursor();
+  return cursor == nullptr ? Qt::ArrowCursor : cursor->shape();
+}
+
+TEST(Form1Commands, TheBusyCursorCoversTheWindowWhileTheRulesRun) {
+  struct Case {
+    const char* name;
+    Typed typed;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"success", {{"Edit3", "0"}, {"Edit4", "2"}}, ""},
+      {"error", {{"Edit8", "2"}, {"Edit3", "0"}, {"Edit4", "1"}}, testing::kInvalidOp},
+  };
+  for (const Case& c : cases) {
+    Qt::CursorShape during = Qt::ArrowCursor;
+    Qt::CursorShape at_report = Qt::BlankCursor;
+    TForm1 form([&during](CalculatorFields& fields, CalculatorValues& values) {
+      during = OverrideCursor();
+      Calculate(fields, values);
+    });
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget())) << c.name;
+    std::string reported;
+    SetOnException([&] {
+      at_report = OverrideCursor();
+      reported = ErrorOf([] { throw; });
+    });
+    Type(form, c.typed);
+    QTest::mouseClick(form.Button2->Widget(), Qt::LeftButton);
+    SetOnException(nullptr);
+    EXPECT_EQ(Qt::WaitCursor, during) << c.name;
+    EXPECT_EQ(nullptr, QApplication::overrideCursor()) << c.name << ": after the press";
+    EXPECT_EQ(c.error, reported) << c.name;
+    if (!reported.empty()) {
+      EXPECT_EQ(Qt::ArrowCursor, at_report) << c.name << ": the error box would show it";
+    }
   }
 }
 
