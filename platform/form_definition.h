@@ -26,8 +26,8 @@ struct TControlDefinition {
   std::string OnClick;  // the handler's name, buttons only
   // What a screen reader says for the control and, after it, about it. Empty: Qt's own, which for
   // a label or a button is its caption.
-  std::string AccessibleName = "";
-  std::string AccessibleDescription = "";
+  std::string AccessibleName{};
+  std::string AccessibleDescription{};
 };
 
 struct TFormDefinition {
