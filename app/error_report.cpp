@@ -47,7 +47,8 @@ const EOutOfMemory& OutOfMemoryError() {
 }
 
 void ShowErrorBox(const Exception& error) {
-  ShowStopBox(CurrentTitle(), ErrorBoxText(error));
+  ShowStopBox(CurrentTitle(), ErrorBoxText(error),
+              TApplication::Exists() ? TApplication::Instance().MainForm() : nullptr);
 }
 
 void ReportCommandError() {
@@ -75,7 +76,7 @@ int ReportFatalError() {
     std::fprintf(stderr, "Application Error\n%s\n", text.c_str());
     std::fflush(stderr);
     if (TApplication::Exists()) {
-      ShowStopBox("Application Error", text, TBoxOwner::None);
+      ShowStopBox("Application Error", text, nullptr);
     }
   });
   return 1;

@@ -11,6 +11,7 @@
 #include "numtext/decimal_mark.h"
 #include "platform/application.h"
 #include "platform/display.h"
+#include "platform/event_border.h"
 #include "ui/calculate_command.h"
 #include "ui/form1.h"
 
@@ -47,8 +48,9 @@ int RunApplication(int& argc, char** argv) {
   ResetFloatEnvironment();
   try {
     InstallMainIcon(application);
-    TApplication::SetOnException(ReportCommandError);
-    SetQuitRequestHook(&TApplication::PostQuitMessage);
+    SetOnException(ReportCommandError);
+    // "ESCI" ends the loop as closing the main window does.
+    SetQuitRequestHook(&PostQuitMessage);
     // 6. The first form created is the main window.
     application.CreateForm<TForm1>();
     // 7.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The start-up figures: INTEGRALE and the minimal Qt Widgets window, each started by the map
-# probe on the same fresh Xvfb without a window manager, alternately, RUNS times; the medians of
-# the time to the first mapped window and of the peak resident memory, as ratios, in the rows of
-# the table that docs/performance.md ends with.
+# The start-up figures: INTEGRALE and the minimal form (a label, a field with an accessible name
+# and a button, each with text: bench/minimal_window.cpp), each started by the map probe on the
+# same fresh Xvfb without a window manager, alternately, RUNS times; the medians of the time to
+# the first mapped window and of the peak resident memory, as ratios, in the rows of the table
+# that docs/performance.md ends with.
 # Usage: bench/startup.sh BUILD_DIR [RUNS]
 set -euo pipefail
 
@@ -42,6 +43,6 @@ row() {  # label measured baseline unit goal
     printf "| %s | %.4g %s | %.4g %s | %.3f x | <= %s x | %s |\n", l, m, u, b, u, r, g, (r <= g ? "yes" : "**no**")
   }'
 }
-row "window mapped after start, Xvfb, no window manager, against a minimal Qt window ($runs runs)" \
-  "$m_time" "$b_time" ms 1.3
-row "peak resident memory until then, against the minimal Qt window" "$m_mem" "$b_mem" KiB 1.15
+row "window mapped after start, Xvfb, no window manager, against the minimal form ($runs runs)" \
+  "$m_time" "$b_time" ms 1.15
+row "peak resident memory until then, against the minimal form" "$m_mem" "$b_mem" KiB 1.10

@@ -3,14 +3,13 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QMetaObject>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/guarded_call.h"
+#include "platform/event_border.h"
 #include "platform/qt_convert.h"
 #include "platform/qt_translation.h"
 #include "platform/settings_watch.h"
@@ -20,7 +19,6 @@ namespace integrale {
 namespace {
 
 TApplication* instance = nullptr;
-TApplication::ExceptionHook exception_hook;
 TSettingsWatch* settings_watch = nullptr;
 std::string fatal_prefix = "INTEGRALE";
 bool connecting = false;
@@ -134,11 +132,6 @@ void TApplication::ProcessMessages() {
   QApplication::processEvents();
 }
 
-void TApplication::PostQuitMessage() {
-  QMetaObject::invokeMethod(
-      qApp, [] { CallGuarded([] { QCoreApplication::exit(0); }); }, Qt::QueuedConnection);
-}
-
 void TApplication::CancelMode() {
   if (QWidget* popup = QApplication::activePopupWidget()) {
     popup->close();
@@ -148,28 +141,6 @@ void TApplication::CancelMode() {
   }
   if (QWidget* grabber = QWidget::keyboardGrabber()) {
     grabber->releaseKeyboard();
-  }
-}
-
-void TApplication::SetOnException(ExceptionHook hook) {
-  exception_hook = std::move(hook);
-}
-
-void TApplication::HandleException() noexcept {
-  if (exception_hook) {
-    try {
-      exception_hook();
-      return;
-    } catch (...) {
-      // The report itself failed: say so below rather than let it unwind into Qt.
-    }
-  }
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", fatal_prefix.c_str(), error.what());
-  } catch (...) {
-    std::fprintf(stderr, "%s: unknown error\n", fatal_prefix.c_str());
   }
 }
 

@@ -1,9 +1,9 @@
 // TApplication: the one application object. It connects to the display, has Qt draw its own texts
 // in Italian, owns the forms, runs the message loop, catches every error that escapes the
-// handling of a message, and re-reads the decimal mark when the system locale settings change.
+// handling of a message (reported at the event border), and re-reads the decimal mark when the
+// system locale settings change.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,15 +52,6 @@ class TApplication {
   void Run();
   // Handles the messages waiting now, then returns.
   static void ProcessMessages();
-  // Posts the quit request; the loop ends when it takes it. Returns at once.
-  static void PostQuitMessage();
-
-  // Called inside a catch block for every error that escapes the handling of a message; the
-  // hook may rethrow to learn the error. Without a hook the message goes to standard error.
-  using ExceptionHook = std::function<void()>;
-  static void SetOnException(ExceptionHook hook);
-  // The catch-all's report: call it inside a catch block only.
-  static void HandleException() noexcept;
 
   // Ends a mouse or keyboard grab and closes an open popup, so that a report's box gets the
   // input.

@@ -5,7 +5,8 @@
 #include <QPushButton>
 
 #include "platform/caption_fit.h"
-#include "platform/guarded_call.h"
+#include "platform/event_border.h"
+#include "platform/modality.h"
 #include "platform/qt_convert.h"
 
 namespace integrale {
@@ -49,9 +50,11 @@ TButton::TButton(std::string name, QWidget* parent)
   button_->setAutoDefault(false);
   button_->setDefault(false);
   // The handler runs inside Qt's signal emission: its error is caught at the border of our code.
+  // Qt keeps the mouse and the keys from a window behind a modal box, but a screen reader's press
+  // reaches the button all the same: no command may start before the box is closed.
   QObject::connect(button_, &QPushButton::clicked, [this] {
     CallGuarded([this] {
-      if (OnClick) {
+      if (OnClick && !qt::BlockedByModalBox(button_)) {
         OnClick();
       }
     });

@@ -20,8 +20,9 @@ class TButton : public TWinControl {
   std::string Caption() const;
   void SetCaption(const std::string& caption);
 
-  // Runs on every click (mouse; Space, Return or keypad Enter while focused; or Click()). An error
-  // it throws is reported by the application's catch-all and the program goes on.
+  // Runs on every click (mouse; Space, Return or keypad Enter while focused; a screen reader's
+  // press; or Click()), except while a modal box is open over the window. An error it throws is
+  // reported by the application's catch-all and the program goes on.
   std::function<void()> OnClick;
 
   // The name of the handler the definition gives for OnClick.

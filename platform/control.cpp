@@ -46,6 +46,14 @@ void TControl::SetColor(std::optional<TColor> color) {
   ApplyAppearance();
 }
 
+void TControl::SetAccessibleName(const std::string& name) {
+  widget_->setAccessibleName(qt::ToQString(name));
+}
+
+void TControl::SetAccessibleDescription(const std::string& description) {
+  widget_->setAccessibleDescription(qt::ToQString(description));
+}
+
 void TControl::SetCursor(TCursor cursor) {
   // crDefault is the control's own cursor (the I-beam of an edit field), not the arrow.
   if (cursor != TCursor::crDefault) {

@@ -41,6 +41,10 @@ class TControl {
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
 
+  // What a screen reader says for the control, and what it adds about it.
+  void SetAccessibleName(const std::string& name);
+  void SetAccessibleDescription(const std::string& description);
+
   // -1 for a control that never takes the focus.
   virtual int TabOrder() const { return -1; }
 

@@ -5,8 +5,9 @@ namespace integrale {
 
 enum class TCursor {
   crDefault,
-  crHSplit,  // two-headed horizontal split arrow
-  crHelp,    // arrow with a question mark
+  crHSplit,     // two-headed horizontal split arrow
+  crHelp,       // arrow with a question mark
+  crHourGlass,  // the program is busy and takes no input until it is done
 };
 
 }  // namespace integrale

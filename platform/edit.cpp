@@ -26,10 +26,6 @@ void TEdit::SetText(const std::string& text) {
   edit_->setCursorPosition(0);
 }
 
-void TEdit::SetAccessibleName(const std::string& name) {
-  edit_->setAccessibleName(qt::ToQString(name));
-}
-
 void TEdit::ApplyAppearance() {
   QPalette palette = edit_->palette();
   palette.setColor(QPalette::Text, qt::ToQColor(Font().Color));

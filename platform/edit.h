@@ -17,9 +17,6 @@ class TEdit : public TWinControl {
   std::string Text() const;
   void SetText(const std::string& text);
 
-  // What a screen reader announces for the field: the caption of the label beside it.
-  void SetAccessibleName(const std::string& name);
-
  protected:
   void ApplyAppearance() override;
 

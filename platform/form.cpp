@@ -1,13 +1,12 @@
 #include "platform/form.h"
 
-#include <QCloseEvent>
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
 
 #include "base/errors.h"
-#include "platform/application.h"
-#include "platform/guarded_call.h"
+#include "platform/event_border.h"
+#include "platform/form_window.h"
 #include "platform/qt_convert.h"
 #include "platform/win_control.h"
 
@@ -22,22 +21,8 @@ constexpr int kDesignedFrameHeight = 39;
 
 }  // namespace
 
-class TForm::Window final : public QWidget {
- public:
-  explicit Window(TForm& form) : form_(form) {}
-
- protected:
-  void closeEvent(QCloseEvent* event) override {
-    // The window stays as it is; the form decides what a close means.
-    event->ignore();
-    CallGuarded([this] { form_.Close(); });
-  }
-
- private:
-  TForm& form_;
-};
-
-TForm::TForm(std::string name) : name_(std::move(name)), widget_(std::make_unique<Window>(*this)) {
+TForm::TForm(std::string name)
+    : name_(std::move(name)), widget_(std::make_unique<qt::FormWindow>([this] { Close(); })) {
   widget_->setObjectName(qt::ToQString(name_));
   widget_->setAutoFillBackground(true);
   SetColor(color_);
@@ -84,6 +69,12 @@ void TForm::CreateControl(const TControlDefinition& definition) {
   control->SetColor(definition.Color);
   control->SetCursor(definition.Cursor);
   control->SetBounds(definition.Left, definition.Top, definition.Width, definition.Height);
+  if (!definition.AccessibleName.empty()) {
+    control->SetAccessibleName(definition.AccessibleName);
+  }
+  if (!definition.AccessibleDescription.empty()) {
+    control->SetAccessibleDescription(definition.AccessibleDescription);
+  }
 }
 
 void TForm::MissingControl(const std::string& name) {
@@ -184,7 +175,7 @@ void TForm::Show() {
 
 void TForm::Close() {
   if (main_form_) {
-    TApplication::PostQuitMessage();
+    PostQuitMessage();
   } else {
     widget_->hide();
   }

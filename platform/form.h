@@ -80,7 +80,6 @@ class TForm {
   QWidget* Widget() const { return widget_.get(); }
 
  private:
-  class Window;
   void CreateControl(const TControlDefinition& definition);
   [[noreturn]] static void MissingControl(const std::string& name);
   void ApplyTabOrder();

@@ -24,6 +24,10 @@ struct TControlDefinition {
   int TabOrder;                 // edits and buttons; -1 for labels
   TCursor Cursor;
   std::string OnClick;  // the handler's name, buttons only
+  // What a screen reader says for the control and, after it, about it. Empty: Qt's own, which for
+  // a label or a button is its caption.
+  std::string AccessibleName{};
+  std::string AccessibleDescription{};
 };
 
 struct TFormDefinition {

@@ -26,6 +26,10 @@ void TLabel::SetCaption(const std::string& caption) {
   ApplyAppearance();
 }
 
+void TLabel::SetFocusControl(const TWinControl& control) {
+  label_->setBuddy(control.Widget());
+}
+
 void TLabel::ApplyAppearance() {
   QPalette palette = label_->palette();
   palette.setColor(QPalette::WindowText, qt::ToQColor(Font().Color));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/control.h"
+#include "platform/win_control.h"
 
 class QLabel;
 class QWidget;
@@ -16,6 +17,11 @@ class TLabel : public TControl {
 
   std::string Caption() const;
   void SetCaption(const std::string& caption);
+
+  // The control the label names: a screen reader then reads the label for it and tells that the
+  // one labels the other. Nothing changes on the screen, and a click on the label stays a click
+  // on a label.
+  void SetFocusControl(const TWinControl& control);
 
  protected:
   void ApplyAppearance() override;

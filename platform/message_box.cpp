@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -7,8 +9,9 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "platform/application.h"
-#include "platform/guarded_call.h"
+#include "platform/event_border.h"
+#include "platform/form.h"
+#include "platform/modality.h"
 #include "platform/qt_convert.h"
 
 namespace integrale {
@@ -45,19 +48,40 @@ class StopBox final : public QMessageBox {
     QMessageBox::keyPressEvent(event);
   }
 
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    // Now on Qt's modal stack: the windows behind it have just stopped taking input.
+    qt::AnnounceModalChange(this);
+  }
+
  private:
   std::string caption_;
   std::string text_;
 };
 
-// The main window stands for the application's hidden window: the box is its transient, so the
-// window manager keeps it over the main window and gives it no taskbar entry of its own.
-QWidget* OwnerWidget(TBoxOwner owner) {
-  if (owner == TBoxOwner::None || !TApplication::Exists()) {
-    return nullptr;
+// A screen reader announces an alert at once and keeps the user in it while it is modal. Qt's
+// own interface of a message box gives neither the modal state nor the text as description.
+class AlertAccessible final : public QAccessibleWidget {
+ public:
+  explicit AlertAccessible(StopBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Description) {
+      return static_cast<const QMessageBox*>(widget())->text();
+    }
+    return QAccessibleWidget::text(kind);
   }
-  const TForm* main_form = TApplication::Instance().MainForm();
-  return main_form == nullptr ? nullptr : main_form->Widget();
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.modal = true;
+    return state;
+  }
+};
+
+QAccessibleInterface* AlertFactory(const QString& /*class_name*/, QObject* object) {
+  auto* box = dynamic_cast<StopBox*>(object);
+  return box == nullptr ? nullptr : new AlertAccessible(box);
 }
 
 }  // namespace
@@ -67,10 +91,21 @@ std::string StopBoxClipboardText(const std::string& caption, const std::string& 
          kRule;
 }
 
-void ShowStopBox(const std::string& caption, const std::string& text, TBoxOwner owner) {
+void ShowStopBox(const std::string& caption, const std::string& text, const TForm* owner) {
+  static const bool installed = [] {
+    QAccessible::installFactory(AlertFactory);
+    return true;
+  }();
+  static_cast<void>(installed);
   const QPointer<QWidget> active = QApplication::activeWindow();
-  StopBox box(caption, text, OwnerWidget(owner));
-  box.exec();
+  {
+    // The main window stands for the application's hidden window: the box is its transient, so
+    // the window manager keeps it over the main window and gives it no taskbar entry of its own.
+    StopBox box(caption, text, owner == nullptr ? nullptr : owner->Widget());
+    box.exec();
+  }
+  // Off the modal stack now: the windows take input again.
+  qt::AnnounceModalChange(nullptr);
   if (active != nullptr && active->isVisible()) {
     active->activateWindow();
   }

@@ -18,6 +18,8 @@ Qt::CursorShape ToCursorShape(TCursor cursor) {
       return Qt::SplitHCursor;
     case TCursor::crHelp:
       return Qt::WhatsThisCursor;
+    case TCursor::crHourGlass:
+      return Qt::WaitCursor;
     case TCursor::crDefault:
       break;
   }

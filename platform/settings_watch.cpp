@@ -4,7 +4,7 @@
 #include <QFileSystemWatcher>
 #include <QStringList>
 
-#include "platform/guarded_call.h"
+#include "platform/event_border.h"
 #include "platform/qt_convert.h"
 
 namespace integrale {

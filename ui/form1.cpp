@@ -1,7 +1,9 @@
 #include "ui/form1.h"
 
 #include <string>
+#include <utility>
 
+#include "platform/screen_cursor.h"
 #include "ui/form1_definition.h"
 
 namespace integrale {
@@ -15,28 +17,22 @@ void SetTextIfChanged(TEdit& edit, const std::string& text) {
   }
 }
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  const auto last = text.find_last_not_of(' ');
-  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
-}
-
 }  // namespace
 
-TForm1::TForm1() : TForm(Form1Definition()) {
+TForm1::TForm1(Calculation calculation)
+    : TForm(Form1Definition()), calculation_(std::move(calculation)) {
   ConnectHandler("Button1Click", [this] { Button1Click(); });
   ConnectHandler("Button2Click", [this] { Button2Click(); });
-  NameFieldsAfterLabels();
+  TieLabelsToFields();
 }
 
 TEdit& TForm1::EditOf(const FieldDescription& field) const {
   return *Find<TEdit>(std::string(field.Name));
 }
 
-void TForm1::NameFieldsAfterLabels() {
+void TForm1::TieLabelsToFields() {
   for (const FieldDescription& field : kFieldTable) {
-    const TLabel& label = *Find<TLabel>(std::string(field.Label));
-    EditOf(field).SetAccessibleName(Trimmed(label.Caption()));
+    Find<TLabel>(std::string(field.Label))->SetFocusControl(EditOf(field));
   }
 }
 
@@ -59,7 +55,10 @@ void TForm1::WriteFields(const CalculatorFields& fields) {
 void TForm1::Button2Click() {
   CalculatorFields fields = ReadFields();
   try {
-    Calculate(fields, Values);
+    // A press can last minutes (N = 2147483647): the window must not look dead meanwhile. The
+    // calculation stays on this thread, so keys and clicks made meanwhile wait for its end.
+    const TScreenCursor busy(TCursor::crHourGlass);
+    calculation_(fields, Values);
   } catch (...) {
     WriteFields(fields);
     throw;

@@ -1,6 +1,8 @@
 // TForm1: the main window, built from its definition, with its two commands.
 #pragma once
 
+#include <functional>
+
 #include "platform/form.h"
 #include "ui/calculate_command.h"
 
@@ -8,7 +10,9 @@ namespace integrale {
 
 class TForm1 : public TForm {
  public:
-  TForm1();
+  // The calculation that "Calcola" runs on the fields: Calculate, or a test's wrapper of it.
+  using Calculation = std::function<void(CalculatorFields&, CalculatorValues&)>;
+  explicit TForm1(Calculation calculation = Calculate);
 
   // The 22 controls, in the order the class declares them.
   TLabel* const Label1 = Find<TLabel>("Label1");
@@ -37,9 +41,10 @@ class TForm1 : public TForm {
   // The six values, all zero in a fresh window; only Button2Click writes them.
   CalculatorValues Values;
 
-  // "Calcola": the window's texts through Calculate and back. The texts and Edit1's visibility
-  // are written back also when the calculation fails, as far as it got; the error then goes on
-  // to the application's report.
+  // "Calcola": the window's texts through Calculate and back, with the busy cursor over the
+  // window while it runs. The texts and Edit1's visibility are written back also when the
+  // calculation fails, as far as it got; the error then goes on to the application's report,
+  // with the cursor already restored.
   void Button2Click();
   // "ESCI".
   void Button1Click();
@@ -48,7 +53,9 @@ class TForm1 : public TForm {
   TEdit& EditOf(const FieldDescription& field) const;
   CalculatorFields ReadFields() const;
   void WriteFields(const CalculatorFields& fields);
-  void NameFieldsAfterLabels();
+  void TieLabelsToFields();
+
+  Calculation calculation_;
 };
 
 }  // namespace integrale

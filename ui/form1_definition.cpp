@@ -16,6 +16,14 @@ constexpr int kNoTab = -1;
 const std::optional<TFont> kWindowsFont;
 const std::optional<TColor> kWindowsColor;
 
+// The captions beside the fields are symbols ("a=", "Scegli 1...5") that a screen reader reads
+// out sign by sign; the fields' names say in words what each holds, and the function field lists
+// the five functions that the red label shows as formulas.
+constexpr const char* kFunctionsInWords =
+    "1, radice quadrata di 4 meno x al quadrato; 2, seno di x diviso x; 3, esponenziale di meno x "
+    "al quadrato; 4, arcotangente di x diviso logaritmo naturale di 2 più x al quadrato; 5, x "
+    "elevato alla n";
+
 TFormDefinition MakeForm1Definition() {
   const TFont red = FontOf(clRed, -13);
   const TFont blue = FontOf(clBlue, -13);
@@ -29,7 +37,8 @@ TFormDefinition MakeForm1Definition() {
       FontOf(clMaroon, -13),
       clBtnFace,
       {
-          // Kind, Name, Left, Top, Width, Height, Caption, Font, Color, TabOrder, Cursor, OnClick
+          // Kind, Name, Left, Top, Width, Height, Caption, Font, Color, TabOrder, Cursor, OnClick,
+          // and, for the fields, AccessibleName and AccessibleDescription
           {kLabel, "Label1", 96, 24, 324, 20, "INTEGRALE di alcune funzioni, x in [a,b]",
            FontOf(clMaroon, -16), kWindowsColor, kNoTab, kNone, ""},
           {kLabel, "Label3", 96, 232, 209, 16, "INTEGRALE(Formula chiusa)=", red, kWindowsColor,
@@ -53,18 +62,26 @@ TFormDefinition MakeForm1Definition() {
           {kLabel, "Label12", 64, 104, 77, 16, "Scegli 1...5", red, clSilver, kNoTab, kNone, ""},
           {kLabel, "Label2", 288, 104, 119, 16, "(Nel caso [5]), n=", red, kWindowsColor, kNoTab,
            kNone, ""},
-          {kEdit, "Edit2", 304, 224, 81, 24, "", red, clWindow, 0, kNone, ""},
+          {kEdit, "Edit2", 304, 224, 81, 24, "", red, clWindow, 0, kNone, "",
+           "Risultato, formula chiusa"},
           {kButton, "Button1", 24, 328, 65, 33, "ESCI", FontOf(clRed, -16, true), kWindowsColor, 1,
            TCursor::crHSplit, "Button1Click"},
           {kButton, "Button2", 304, 184, 65, 33, "Calcola", kWindowsFont, kWindowsColor, 2,
            TCursor::crHelp, "Button2Click"},
-          {kEdit, "Edit3", 115, 128, 38, 24, "", blue, clSilver, 3, kNone, ""},
-          {kEdit, "Edit4", 184, 128, 41, 24, "", blue, clSilver, 4, kNone, ""},
-          {kEdit, "Edit5", 304, 152, 73, 24, "", blue, clSilver, 5, kNone, ""},
-          {kEdit, "Edit6", 304, 256, 81, 24, "", red, clWindow, 6, kNone, ""},
-          {kEdit, "Edit7", 304, 296, 81, 24, "", kWindowsFont, clWindow, 7, kNone, ""},
-          {kEdit, "Edit8", 144, 96, 33, 24, "", red, clActiveBorder, 8, kNone, ""},
-          {kEdit, "Edit1", 408, 96, 33, 24, "", kWindowsFont, clSilver, 9, kNone, ""},
+          {kEdit, "Edit3", 115, 128, 38, 24, "", blue, clSilver, 3, kNone, "",
+           "Estremo inferiore a"},
+          {kEdit, "Edit4", 184, 128, 41, 24, "", blue, clSilver, 4, kNone, "",
+           "Estremo superiore b"},
+          {kEdit, "Edit5", 304, 152, 73, 24, "", blue, clSilver, 5, kNone, "",
+           "Numero dei passi N"},
+          {kEdit, "Edit6", 304, 256, 81, 24, "", red, clWindow, 6, kNone, "",
+           "Risultato, formula aperta"},
+          {kEdit, "Edit7", 304, 296, 81, 24, "", kWindowsFont, clWindow, 7, kNone, "",
+           "Valore interpolato"},
+          {kEdit, "Edit8", 144, 96, 33, 24, "", red, clActiveBorder, 8, kNone, "",
+           "Funzione, da 1 a 5", kFunctionsInWords},
+          {kEdit, "Edit1", 408, 96, 33, 24, "", kWindowsFont, clSilver, 9, kNone, "",
+           "Esponente n, solo per la funzione 5"},
       },
   };
 }

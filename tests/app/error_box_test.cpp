@@ -4,6 +4,8 @@
 
 #include <xmmintrin.h>
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
@@ -18,6 +20,7 @@
 #include "app/error_report.h"
 #include "base/real.h"
 #include "platform/application.h"
+#include "platform/event_border.h"
 #include "platform/qt_convert.h"
 #include "ui/form1.h"
 
@@ -162,12 +165,12 @@ TEST(FatalError, GoesToStandardErrorAndABoxAndGivesExitCodeOne) {
 class ErrorBoxInTheWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    TApplication::SetOnException(ReportCommandError);
+    SetOnException(ReportCommandError);
     form_.Show();
     form_.Widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.Widget()));
   }
-  void TearDown() override { TApplication::SetOnException(nullptr); }
+  void TearDown() override { SetOnException(nullptr); }
 
   void ClickCalcola() { QTest::mouseClick(form_.Button2->Widget(), Qt::LeftButton); }
 
@@ -200,6 +203,54 @@ TEST_F(ErrorBoxInTheWindow, ClicksOnTheWindowDoNothingWhileItIsShown) {
   ClickCalcola();
   EXPECT_EQ("Invalid floating point operation.", seen.text);
   EXPECT_EQ("", form_.Edit2->Text()) << "a calculation ran while the box was shown";
+}
+
+// What a screen reader meets: a modal alert named by the caption, its text as description, an OK
+// that its press closes; and behind it a frame that is not sensitive, whose Calcola its press
+// cannot start.
+TEST_F(ErrorBoxInTheWindow, AScreenReaderMeetsAModalAlertOverAWindowItCannotUse) {
+  form_.Edit8->SetText("2");
+  form_.Edit3->SetText("0");
+  form_.Edit4->SetText("1");
+  QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(form_.Widget());
+  SeenBox seen;
+  // The box and its interface are gone when the report returns: what it showed is kept.
+  QAccessible::Role alert_role = QAccessible::NoRole;
+  QString alert_name;
+  QString alert_description;
+  bool alert_modal = false;
+  bool frame_disabled = false;
+  bool closed_by_press = false;
+  WhenTheBoxIsShown(seen, Qt::Key_Return, [&] {
+    auto* box = QApplication::activeModalWidget();
+    const QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(box);
+    alert_role = alert->role();
+    alert_name = alert->text(QAccessible::Name);
+    alert_description = alert->text(QAccessible::Description);
+    alert_modal = alert->state().modal;
+    frame_disabled = frame->state().disabled;
+    form_.Edit3->SetText("1");
+    const QString press = QAccessibleActionInterface::pressAction();
+    QAccessible::queryAccessibleInterface(form_.Button2->Widget())
+        ->actionInterface()
+        ->doAction(press);
+    // A press is an animated click, a tenth of a second long.
+    QTest::qWait(300);
+    QAccessible::queryAccessibleInterface(box->findChild<QPushButton*>("OK"))
+        ->actionInterface()
+        ->doAction(press);
+    closed_by_press = QTest::qWaitFor([box] { return !box->isVisible(); }, 2000);
+  });
+  ClickCalcola();
+  ASSERT_TRUE(seen.shown);
+  EXPECT_EQ(QAccessible::AlertMessage, alert_role);
+  EXPECT_EQ(qt::ToQString(TApplication::Instance().Title()), alert_name);
+  EXPECT_EQ("Invalid floating point operation.", qt::FromQString(alert_description));
+  EXPECT_TRUE(alert_modal);
+  EXPECT_TRUE(frame_disabled) << "the window behind the box";
+  EXPECT_TRUE(closed_by_press) << "OK";
+  EXPECT_EQ("", form_.Edit2->Text()) << "a calculation ran while the box was shown";
+  EXPECT_FALSE(frame->state().disabled) << "the window after the box";
 }
 
 TEST_F(ErrorBoxInTheWindow, TheFloatingPointUnitIsCleanAfterAnError) {

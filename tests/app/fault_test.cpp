@@ -25,6 +25,7 @@
 #include "base/errors.h"
 #include "numtext/number_text.h"
 #include "platform/application.h"
+#include "platform/event_border.h"
 #include "platform/settings_watch.h"
 #include "tests/app/box_closer.h"
 #include "ui/form1.h"
@@ -142,7 +143,7 @@ class Faults : public ::testing::Test {
   void SetUp() override {
     InstallErrorMachinery();
     // The report needs memory of its own: an armed failure ends where the report begins.
-    TApplication::SetOnException([] {
+    SetOnException([] {
       Disarm();
       ReportCommandError();
     });
@@ -152,7 +153,7 @@ class Faults : public ::testing::Test {
   }
   void TearDown() override {
     Disarm();
-    TApplication::SetOnException(nullptr);
+    SetOnException(nullptr);
   }
 
   void EnterKnownCalculation() {

@@ -17,7 +17,7 @@
 #include "app/error_report.h"
 #include "base/real.h"
 #include "numtext/number_text.h"
-#include "platform/application.h"
+#include "platform/event_border.h"
 #include "tests/app/box_closer.h"
 #include "ui/calculate_command.h"
 #include "ui/form1.h"
@@ -261,13 +261,13 @@ std::string Describe(const CalculatorFields& f) {
 class Soak : public ::testing::Test {
  protected:
   void SetUp() override {
-    TApplication::SetOnException(ReportCommandError);
+    SetOnException(ReportCommandError);
     SetLocaleDecimalMark('.');
     form_.Show();
     form_.Widget()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.Widget()));
   }
-  void TearDown() override { TApplication::SetOnException(nullptr); }
+  void TearDown() override { SetOnException(nullptr); }
 
   // One press, by the mouse or by Space on the focused button; the texts of its boxes.
   std::vector<std::string> Press(bool by_keyboard) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "platform/event_border.h"
 
 namespace integrale {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 class ReportedErrors {
  public:
   ReportedErrors() {
-    TApplication::SetOnException([this] {
+    SetOnException([this] {
       try {
         throw;
       } catch (const std::exception& error) {
@@ -29,7 +30,7 @@ class ReportedErrors {
       }
     });
   }
-  ~ReportedErrors() { TApplication::SetOnException(nullptr); }
+  ~ReportedErrors() { SetOnException(nullptr); }
   std::vector<std::string> messages;
 };
 
@@ -124,7 +125,7 @@ TEST(QuitRequest, ClosingTheMainFormEndsTheLoopWithTheWindowStillShown) {
 TEST(QuitRequest, PostsAndReturnsAtOnce) {
   bool after_request = false;
   QTimer::singleShot(0, [&] {
-    TApplication::PostQuitMessage();
+    PostQuitMessage();
     after_request = true;
   });
   const Watchdog watchdog;

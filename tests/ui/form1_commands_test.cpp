@@ -3,6 +3,8 @@
 // field shows the start of its text.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -11,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
+#include "platform/event_border.h"
 #include "tests/support/error_of.h"
 #include "ui/form1.h"
 
@@ -101,7 +103,7 @@ TEST(Form1Commands, CalcolaLeavesTheWindowAsTheCommandLeavesItsFields) {
     form.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget())) << c.name;
     std::string reported;
-    TApplication::SetOnException([&reported] { reported = ErrorOf([] { throw; }); });
+    SetOnException([&reported] { reported = ErrorOf([] { throw; }); });
 
     CalculatorFields fields;
     CalculatorValues values;
@@ -121,7 +123,49 @@ TEST(Form1Commands, CalcolaLeavesTheWindowAsTheCommandLeavesItsFields) {
       EXPECT_EQ(values.OpenResult, form.Values.OpenResult) << step;
       EXPECT_EQ(values.FunctionChoice, form.Values.FunctionChoice) << step;
     }
-    TApplication::SetOnException(nullptr);
+    SetOnException(nullptr);
+  }
+}
+
+// The shape of the cursor that covers every window now; ArrowCursor stands for none.
+Qt::CursorShape OverrideCursor() {
+  const QCursor* cursor = QApplication::overrideCursor();
+  return cursor == nullptr ? Qt::ArrowCursor : cursor->shape();
+}
+
+TEST(Form1Commands, TheBusyCursorCoversTheWindowWhileTheRulesRun) {
+  struct Case {
+    const char* name;
+    Typed typed;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"success", {{"Edit3", "0"}, {"Edit4", "2"}}, ""},
+      {"error", {{"Edit8", "2"}, {"Edit3", "0"}, {"Edit4", "1"}}, testing::kInvalidOp},
+  };
+  for (const Case& c : cases) {
+    Qt::CursorShape during = Qt::ArrowCursor;
+    Qt::CursorShape at_report = Qt::BlankCursor;
+    TForm1 form([&during](CalculatorFields& fields, CalculatorValues& values) {
+      during = OverrideCursor();
+      Calculate(fields, values);
+    });
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Widget())) << c.name;
+    std::string reported;
+    SetOnException([&] {
+      at_report = OverrideCursor();
+      reported = ErrorOf([] { throw; });
+    });
+    Type(form, c.typed);
+    QTest::mouseClick(form.Button2->Widget(), Qt::LeftButton);
+    SetOnException(nullptr);
+    EXPECT_EQ(Qt::WaitCursor, during) << c.name;
+    EXPECT_EQ(nullptr, QApplication::overrideCursor()) << c.name << ": after the press";
+    EXPECT_EQ(c.error, reported) << c.name;
+    if (!reported.empty()) {
+      EXPECT_EQ(Qt::ArrowCursor, at_report) << c.name << ": the error box would show it";
+    }
   }
 }
 

@@ -1,0 +1,50 @@
+#include "platform/form_window.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCloseEvent>
+
+#include "platform/event_border.h"
+#include "platform/modality.h"
+
+namespace integrale::qt {
+
+namespace {
+
+// A plain top-level widget is a "filler" to a screen reader, which then neither names the window
+// nor lists it among the desktop's frames. While a modal box is open, the frame is not sensitive,
+// as the box takes all input until it closes.
+class FrameAccessible final : public QAccessibleWidget {
+ public:
+  explicit FrameAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (BlockedByModalBox(widget())) {
+      state.disabled = true;
+    }
+    return state;
+  }
+};
+
+QAccessibleInterface* FrameFactory(const QString& /*class_name*/, QObject* object) {
+  auto* window = dynamic_cast<FormWindow*>(object);
+  return window == nullptr ? nullptr : new FrameAccessible(window);
+}
+
+}  // namespace
+
+FormWindow::FormWindow(std::function<void()> close) : close_(std::move(close)) {
+  static const bool installed = [] {
+    QAccessible::installFactory(FrameFactory);
+    return true;
+  }();
+  static_cast<void>(installed);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  CallGuarded(close_);
+}
+
+}  // namespace integrale::qt
