@@ -121,7 +121,7 @@ void ComputePool::Serve() noexcept {
       lock.lock();
     }
     --computing_;
-    work_.notify_one();
+    work_.notify_all();
   }
 }
 
@@ -132,11 +132,14 @@ void ComputePool::Run(std::size_t slices, SliceTask task, const void* context) n
   Block block{task, context, slices, X87ControlWord(), Mxcsr()};
   const bool count_this_thread = !counted_in_budget;
   {
-    const std::lock_guard lock(mutex_);
-    blocks_.push_back(&block);
+    std::unique_lock lock(mutex_);
+    // A thread from outside the pool waits for its share of the budget; it is free again as
+    // soon as a pool thread ends its slice or its job.
     if (count_this_thread) {
+      work_.wait(lock, [this] { return computing_ < budget_; });
       ++computing_;
     }
+    blocks_.push_back(&block);
   }
   if (slices > 1) {
     work_.notify_all();
@@ -151,7 +154,7 @@ void ComputePool::Run(std::size_t slices, SliceTask task, const void* context) n
   }
   block_done_.wait(lock, [&block] { return block.helpers == 0; });
   lock.unlock();
-  work_.notify_one();
+  work_.notify_all();
 }
 
 std::future<void> ComputePool::Submit(std::function<void()> job) {

@@ -38,7 +38,8 @@ class ComputePool {
 
   // Runs task(context, i) for every i below slices, on this thread and on the pool threads the
   // budget leaves free, each in this thread's floating-point control setting; returns when all
-  // are done. Starts no thread.
+  // are done. Starts no thread. A thread from outside the pool first waits until the budget
+  // has room for it; a job of the pool is counted already.
   void Run(std::size_t slices, SliceTask task, const void* context) noexcept;
 
   // Queues a job for a pool thread, which runs it from a clean floating-point environment; the
