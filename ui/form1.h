@@ -3,8 +3,8 @@
 
 #include <functional>
 
+#include "commands/calculate_command.h"
 #include "platform/form.h"
-#include "ui/calculate_command.h"
 
 namespace integrale {
 

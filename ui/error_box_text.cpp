@@ -1,9 +1,0 @@
-#include "ui/error_box_text.h"
-
-namespace integrale {
-
-std::string ErrorBoxText(const Exception& error) {
-  return error.Message() + ".";
-}
-
-}  // namespace integrale
