@@ -1,0 +1,177 @@
+#include "python/rule_cases.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <new>
+#include <thread>
+
+#include "base/errors.h"
+#include "engine/integrand_kernels.h"
+#include "engine/integrand_rules.h"
+#include "engine/node_sums.h"
+#include "engine/node_workers.h"
+#include "engine/quadrature.h"
+#include "ui/error_box_text.h"
+
+namespace integrale {
+
+namespace {
+
+constexpr std::size_t kNoFailure = std::numeric_limits<std::size_t>::max();
+// Cases handed to a thread at once: few enough that the threads finish together, many enough
+// that the hand-out costs nothing beside the rules.
+constexpr std::size_t kCasesPerChunk = 64;
+
+struct CaseValues {
+  Real closed = 0;
+  Real open = 0;
+  Real interpolated = 0;
+};
+
+template <class Kernel>
+CaseValues RulesOf(Real a, Real b, std::int32_t n, const Kernel& kernel, RuleSet wanted,
+                   const NodeSchedule& schedule) {
+  const auto no_effect = [] {};
+  CaseValues v;
+  if (wanted != RuleSet::Open) {
+    v.closed = ClosedTrapezoidOf(a, b, n, kernel, no_effect, schedule);
+  }
+  if (wanted != RuleSet::Closed) {
+    v.open = OpenMidpointOf(a, b, n, kernel, no_effect, schedule);
+  }
+  if (wanted == RuleSet::Interpolated || wanted == RuleSet::All) {
+    v.interpolated = InterpolatedValue(v.closed, v.open);
+  }
+  return v;
+}
+
+CaseValues RulesOfCase(const RuleCases& cases, std::size_t i, RuleSet wanted,
+                       const NodeSchedule& schedule) {
+  const Real a = cases.lower[i];
+  const Real b = cases.upper[i];
+  const std::int32_t n = cases.steps[i];
+  switch (cases.choice[i]) {
+    case 1:
+      return RulesOf(a, b, n, RootKernel{}, wanted, schedule);
+    case 2:
+      return RulesOf(a, b, n, SincKernel{}, wanted, schedule);
+    case 3:
+      return RulesOf(a, b, n, GaussKernel{}, wanted, schedule);
+    case 4:
+      return RulesOf(a, b, n, AtanLogKernel{}, wanted, schedule);
+    default:
+      return RulesOf(a, b, n, PowerKernel{cases.exponent[i]}, wanted, schedule);
+  }
+}
+
+RuleFailure FailureOf(std::size_t index, const Exception& error) {
+  return {index, std::string(error.ClassName()), ErrorBoxText(error)};
+}
+
+// Errors from outside our own classes are reported in our terms, as the window reports them.
+RuleFailure CurrentFailure(std::size_t index) {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    return FailureOf(index, error);
+  } catch (const std::bad_alloc&) {
+    return FailureOf(index, EOutOfMemory());
+  } catch (const std::exception& error) {
+    return FailureOf(index, Exception(error.what()));
+  }
+}
+
+class CaseRun {
+ public:
+  CaseRun(const RuleCases& cases, RuleSet wanted, RuleOutputs outputs, bool stop_at_first)
+      : cases_(cases), wanted_(wanted), outputs_(outputs), stop_at_first_(stop_at_first) {}
+
+  // Takes chunks of cases in array order until none is left (or none before a failure).
+  void Work(const NodeSchedule& schedule) {
+    ResetFloatEnvironment();
+    for (;;) {
+      const std::size_t begin = next_.fetch_add(kCasesPerChunk);
+      if (begin >= cases_.size() || (stop_at_first_ && begin > first_failure_.load())) {
+        break;
+      }
+      const std::size_t end = std::min(begin + kCasesPerChunk, cases_.size());
+      for (std::size_t i = begin; i < end; ++i) {
+        RunOne(i, schedule);
+      }
+    }
+    ResetFloatEnvironment();
+  }
+
+  std::vector<RuleFailure> TakeFailures() {
+    std::sort(failures_.begin(), failures_.end(),
+              [](const RuleFailure& x, const RuleFailure& y) { return x.index < y.index; });
+    return std::move(failures_);
+  }
+
+ private:
+  void RunOne(std::size_t i, const NodeSchedule& schedule) {
+    CaseValues v;
+    try {
+      v = RulesOfCase(cases_, i, wanted_, schedule);
+    } catch (...) {
+      RuleFailure failure = CurrentFailure(i);
+      ResetFloatEnvironment();
+      constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
+      v = {nan, nan, nan};
+      std::size_t first = first_failure_.load();
+      while (i < first && !first_failure_.compare_exchange_weak(first, i)) {
+      }
+      const std::lock_guard lock(mutex_);
+      failures_.push_back(std::move(failure));
+    }
+    outputs_.closed[i] = v.closed;
+    outputs_.open[i] = v.open;
+    outputs_.interpolated[i] = v.interpolated;
+  }
+
+  const RuleCases& cases_;
+  RuleSet wanted_;
+  RuleOutputs outputs_;
+  bool stop_at_first_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<std::size_t> first_failure_{kNoFailure};
+  std::mutex mutex_;
+  std::vector<RuleFailure> failures_;
+};
+
+}  // namespace
+
+std::vector<RuleFailure> RunRuleCases(const RuleCases& cases, RuleSet wanted, RuleOutputs outputs,
+                                      bool stop_at_first_failure) {
+  CaseRun run(cases, wanted, outputs, stop_at_first_failure);
+  // One case takes every core inside its rules; many cases take one core each, so that no
+  // core runs two teams at once.
+  const unsigned helpers = std::min<std::size_t>(NodeWorkers::HelpersOfThisMachine(),
+                                                 (cases.size() - 1) / kCasesPerChunk);
+  if (cases.size() <= 1 || helpers == 0) {
+    run.Work(NodeSchedule{});
+    return run.TakeFailures();
+  }
+  NodeSchedule alone;
+  alone.helpers = 0;
+  std::vector<std::thread> threads;
+  threads.reserve(helpers);
+  try {
+    for (unsigned t = 0; t < helpers; ++t) {
+      threads.emplace_back([&run, &alone] { run.Work(alone); });
+    }
+  } catch (const std::system_error&) {
+    // Fewer threads than cores only cost time: the cases are shared by those that started.
+  }
+  run.Work(alone);
+  for (std::thread& thread : threads) {
+    thread.join();
+  }
+  return run.TakeFailures();
+}
+
+}  // namespace integrale
