@@ -6,6 +6,7 @@
 
 #include "base/errors.h"
 #include "base/real.h"
+#include "engine/quadrature.h"
 #include "ui/calculate_command.h"
 #include "ui/error_box_text.h"
 
@@ -50,6 +51,9 @@ FieldAnswer RunFieldCase(FieldCase input) {
     answer.closed = std::move(fields.Edit2);
     answer.open = std::move(fields.Edit6);
     answer.interpolated = std::move(fields.Edit7);
+    answer.closed_value = values.ClosedResult;
+    answer.open_value = values.OpenResult;
+    answer.interpolated_value = InterpolatedValue(values.ClosedResult, values.OpenResult);
   } catch (...) {
     SetCurrentError(answer);
     ResetFloatEnvironment();

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/real.h"
+
 namespace integrale {
 
 struct FieldCase {
@@ -21,6 +23,11 @@ struct FieldAnswer {
   std::string interpolated;
   std::string error_class;  // "EZeroDivide", …; "" when ok
   std::string error;        // the error box's text, "" when ok
+  // The values behind the three texts, when ok: T and M as the window keeps them, and S as
+  // its interpolated text is formatted from.
+  Real closed_value = 0;
+  Real open_value = 0;
+  Real interpolated_value = 0;
 };
 
 // Runs Calculate on a fresh window's fields filled with the case. Catches every error, and

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <span>
@@ -58,6 +59,25 @@ std::vector<AnswerTuple> RunFieldCases(std::vector<std::array<std::string, 5>> c
 
 template <class T>
 using FlatArray = py::array_t<T, py::array::c_style | py::array::forcecast>;
+
+// The values behind the window's texts, for checking that the rules on numbers give the very
+// same bits: a row of T, M and S per case, NaN where the case fails.
+FlatArray<Real> RunWindowValues(std::vector<std::array<std::string, 5>> cases) {
+  ReadDecimalMark();
+  FlatArray<Real> values({static_cast<py::ssize_t>(cases.size()), py::ssize_t{3}});
+  Real* out = values.mutable_data();
+  const py::gil_scoped_release unlocked;
+  for (auto& [choice, exponent, lower, upper, steps] : cases) {
+    const FieldAnswer answer = RunFieldCase({std::move(choice), std::move(exponent),
+                                             std::move(lower), std::move(upper),
+                                             std::move(steps)});
+    constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
+    *out++ = answer.ok ? answer.closed_value : nan;
+    *out++ = answer.ok ? answer.open_value : nan;
+    *out++ = answer.ok ? answer.interpolated_value : nan;
+  }
+  return values;
+}
 
 template <class T>
 std::span<const T> SpanOf(const FlatArray<T>& array) {
@@ -132,6 +152,9 @@ PYBIND11_MODULE(_core, m) {
         py::arg("b"), py::arg("n"), py::arg("wanted"), py::arg("stop_at_first_failure"),
         "Runs the rules over flat arrays of cases; gives the closed, open and interpolated "
         "values and the failures as (index, error_class, error) in array order.");
+  m.def("window_values", &RunWindowValues, py::arg("cases"),
+        "The values behind the window's three texts for each case of five field texts, as rows "
+        "of numpy.longdouble; NaN where the case fails.");
   m.def(
       "parse_reals",
       [](const std::vector<std::string>& texts) {
