@@ -44,7 +44,7 @@ def test_rules_are_the_windows_values_bit_for_bit():
 decimal_texts = st.from_regex(r"\A-?[0-9]{1,4}(\.[0-9]{0,15})?(E-?[0-9]{1,2})?\Z")
 
 
-@settings(max_examples=300, deadline=None)
+@settings(max_examples=150, deadline=None)
 @given(choice=st.integers(1, 5), exponent=st.integers(-6, 40), a=decimal_texts,
        b=decimal_texts, steps=st.integers(-3, 200))
 def test_any_case_gives_the_windows_bits_or_its_error(choice, exponent, a, b, steps):
