@@ -6,9 +6,9 @@
 
 #include "base/errors.h"
 #include "base/real.h"
+#include "commands/calculate_command.h"
+#include "commands/error_box_text.h"
 #include "engine/quadrature.h"
-#include "ui/calculate_command.h"
-#include "ui/error_box_text.h"
 
 namespace integrale {
 

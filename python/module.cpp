@@ -9,19 +9,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <tuple>
-#include <span>
 #include <utility>
 #include <vector>
 
 #include "base/errors.h"
 #include "base/real.h"
+#include "commands/error_box_text.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
 #include "python/field_case.h"
 #include "python/rule_cases.h"
-#include "ui/error_box_text.h"
 
 namespace py = pybind11;
 
@@ -50,9 +50,9 @@ std::vector<AnswerTuple> RunFieldCases(std::vector<std::array<std::string, 5>> c
   answers.reserve(cases.size());
   const py::gil_scoped_release unlocked;
   for (auto& [choice, exponent, lower, upper, steps] : cases) {
-    answers.push_back(AsTuple(RunFieldCase({std::move(choice), std::move(exponent),
-                                            std::move(lower), std::move(upper),
-                                            std::move(steps)})));
+    answers.push_back(
+        AsTuple(RunFieldCase({std::move(choice), std::move(exponent), std::move(lower),
+                              std::move(upper), std::move(steps)})));
   }
   return answers;
 }
@@ -69,8 +69,7 @@ FlatArray<Real> RunWindowValues(std::vector<std::array<std::string, 5>> cases) {
   const py::gil_scoped_release unlocked;
   for (auto& [choice, exponent, lower, upper, steps] : cases) {
     const FieldAnswer answer = RunFieldCase({std::move(choice), std::move(exponent),
-                                             std::move(lower), std::move(upper),
-                                             std::move(steps)});
+                                             std::move(lower), std::move(upper), std::move(steps)});
     constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
     *out++ = answer.ok ? answer.closed_value : nan;
     *out++ = answer.ok ? answer.open_value : nan;
@@ -89,10 +88,10 @@ std::span<T> SpanOf(FlatArray<T>& array) {
   return {array.mutable_data(), static_cast<std::size_t>(array.size())};
 }
 
-std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<FailureTuple>>
-RunRules(const FlatArray<std::int32_t>& choice, const FlatArray<std::int32_t>& exponent,
-         const FlatArray<Real>& lower, const FlatArray<Real>& upper,
-         const FlatArray<std::int32_t>& steps, int wanted, bool stop_at_first_failure) {
+std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<FailureTuple>> RunRules(
+    const FlatArray<std::int32_t>& choice, const FlatArray<std::int32_t>& exponent,
+    const FlatArray<Real>& lower, const FlatArray<Real>& upper,
+    const FlatArray<std::int32_t>& steps, int wanted, bool stop_at_first_failure) {
   const py::ssize_t n = choice.size();
   if (exponent.size() != n || lower.size() != n || upper.size() != n || steps.size() != n) {
     throw py::value_error("the case arrays differ in size");
@@ -148,8 +147,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("run_field_cases", &RunFieldCases, py::arg("cases"),
         "Runs the window's Calculate on each case of five field texts; gives, per case, "
         "(ok, closed, open, interpolated, error_class, error).");
-  m.def("run_rules", &RunRules, py::arg("choice"), py::arg("exponent"), py::arg("a"),
-        py::arg("b"), py::arg("n"), py::arg("wanted"), py::arg("stop_at_first_failure"),
+  m.def("run_rules", &RunRules, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
+        py::arg("n"), py::arg("wanted"), py::arg("stop_at_first_failure"),
         "Runs the rules over flat arrays of cases; gives the closed, open and interpolated "
         "values and the failures as (index, error_class, error) in array order.");
   m.def("window_values", &RunWindowValues, py::arg("cases"),

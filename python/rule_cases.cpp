@@ -5,17 +5,17 @@
 #include <exception>
 #include <limits>
 #include <mutex>
-#include <system_error>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "base/errors.h"
+#include "commands/error_box_text.h"
 #include "engine/integrand_kernels.h"
 #include "engine/integrand_rules.h"
 #include "engine/node_sums.h"
 #include "engine/node_workers.h"
 #include "engine/quadrature.h"
-#include "ui/error_box_text.h"
 
 namespace integrale {
 
