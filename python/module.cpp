@@ -42,17 +42,22 @@ AnswerTuple AsTuple(FieldAnswer answer) {
           std::move(answer.error)};
 }
 
+// Five texts in the order of a --batch line: choice, exponent, a, b, steps.
+using CaseTexts = std::array<std::string, 5>;
+
+FieldCase FieldCaseOf(const CaseTexts& texts) {
+  return {texts[0], texts[1], texts[2], texts[3], texts[4]};
+}
+
 // The window reads the system's decimal mark before each calculation; so does every call here,
 // before it lets other threads in.
-std::vector<AnswerTuple> RunFieldCases(std::vector<std::array<std::string, 5>> cases) {
+std::vector<AnswerTuple> RunFieldCases(const std::vector<CaseTexts>& cases) {
   ReadDecimalMark();
   std::vector<AnswerTuple> answers;
   answers.reserve(cases.size());
   const py::gil_scoped_release unlocked;
-  for (auto& [choice, exponent, lower, upper, steps] : cases) {
-    answers.push_back(
-        AsTuple(RunFieldCase({std::move(choice), std::move(exponent), std::move(lower),
-                              std::move(upper), std::move(steps)})));
+  for (const CaseTexts& texts : cases) {
+    answers.push_back(AsTuple(RunFieldCase(FieldCaseOf(texts))));
   }
   return answers;
 }
@@ -62,14 +67,13 @@ using FlatArray = py::array_t<T, py::array::c_style | py::array::forcecast>;
 
 // The values behind the window's texts, for checking that the rules on numbers give the very
 // same bits: a row of T, M and S per case, NaN where the case fails.
-FlatArray<Real> RunWindowValues(std::vector<std::array<std::string, 5>> cases) {
+FlatArray<Real> RunWindowValues(const std::vector<CaseTexts>& cases) {
   ReadDecimalMark();
   FlatArray<Real> values({static_cast<py::ssize_t>(cases.size()), py::ssize_t{3}});
   Real* out = values.mutable_data();
   const py::gil_scoped_release unlocked;
-  for (auto& [choice, exponent, lower, upper, steps] : cases) {
-    const FieldAnswer answer = RunFieldCase({std::move(choice), std::move(exponent),
-                                             std::move(lower), std::move(upper), std::move(steps)});
+  for (const CaseTexts& texts : cases) {
+    const FieldAnswer answer = RunFieldCase(FieldCaseOf(texts));
     constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
     *out++ = answer.ok ? answer.closed_value : nan;
     *out++ = answer.ok ? answer.open_value : nan;
