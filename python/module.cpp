@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -20,6 +21,7 @@
 #include "commands/error_box_text.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
+#include "python/analysis_bindings.h"
 #include "python/field_case.h"
 #include "python/rule_cases.h"
 
@@ -139,6 +141,13 @@ std::pair<FlatArray<T>, std::vector<FailureTuple>> ParseTexts(const std::vector<
   return {std::move(values), std::move(failures)};
 }
 
+// A Real as a numpy.longdouble scalar: pybind11 itself would round it to a Python float.
+py::object ScalarOf(Real value) {
+  FlatArray<Real> array(1);
+  array.mutable_data()[0] = value;
+  return array[py::int_(0)];
+}
+
 }  // namespace
 
 }  // namespace integrale
@@ -174,6 +183,27 @@ PYBIND11_MODULE(_core, m) {
       },
       py::arg("texts"),
       "Reads texts as the window reads its integer fields; gives the values and the failures.");
+  m.def(
+      "exact",
+      [](std::int32_t choice, std::int32_t exponent, Real a, Real b) {
+        const ExactAnswer answer = ExactAnswerOf(choice, exponent, a, b);
+        return std::make_pair(answer.kind, ScalarOf(answer.value));
+      },
+      py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
+      "The true integral as (kind, value): kind \"value\", \"none\", \"divergent\" or "
+      "\"out of range\".");
+  m.def(
+      "failing_node",
+      [](std::int32_t choice, std::int32_t exponent, Real a, Real b, std::int32_t steps) {
+        std::optional<NodeAnswer> node = FailingNodeOf(choice, exponent, a, b, steps);
+        return node ? py::make_tuple(ScalarOf(node->x), node->error_class, node->error)
+                    : py::object(py::none());
+      },
+      py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("steps"),
+      "The node where the integrand fails as (x, error_class, error), or None.");
+  m.def(
+      "format_real", [](Real value) { return FormatRealText(value); }, py::arg("value"),
+      "A value written as the window writes its results.");
   m.attr("RULES_CLOSED") = static_cast<int>(RuleSet::Closed);
   m.attr("RULES_OPEN") = static_cast<int>(RuleSet::Open);
   m.attr("RULES_INTERPOLATED") = static_cast<int>(RuleSet::Interpolated);

@@ -23,10 +23,11 @@ from . import _numbers
 from .errors import (ConvertError, Error, FloatOverflowError, InvalidOperationError,
                      OutOfMemoryError, ZeroDivideError, error_of)
 from ._batch import batch
-from ._analysis import exact, failing_node, table
+from ._analysis import FailingNode, exact, exact_kind, failing_node, table
 
 __all__ = [
-    "calculate", "trapezoid", "midpoint", "simpson", "rules", "table", "exact", "failing_node",
+    "calculate", "trapezoid", "midpoint", "simpson", "rules", "table", "exact", "exact_kind",
+    "failing_node", "FailingNode",
     "batch", "Results", "Rules", "Error", "ZeroDivideError", "FloatOverflowError",
     "InvalidOperationError", "ConvertError", "OutOfMemoryError",
 ]
