@@ -141,6 +141,15 @@ std::pair<FlatArray<T>, std::vector<FailureTuple>> ParseTexts(const std::vector<
   return {std::move(values), std::move(failures)};
 }
 
+// A numpy.longdouble (or any number) as a Real: pybind11's own conversion would pass through a
+// double and lose the last 11 bits.
+Real RealOf(const FlatArray<Real>& value) {
+  if (value.size() != 1) {
+    throw py::type_error("one number expected");
+  }
+  return value.data()[0];
+}
+
 // A Real as a numpy.longdouble scalar: pybind11 itself would round it to a Python float.
 py::object ScalarOf(Real value) {
   FlatArray<Real> array(1);
@@ -185,8 +194,9 @@ PYBIND11_MODULE(_core, m) {
       "Reads texts as the window reads its integer fields; gives the values and the failures.");
   m.def(
       "exact",
-      [](std::int32_t choice, std::int32_t exponent, Real a, Real b) {
-        const ExactAnswer answer = ExactAnswerOf(choice, exponent, a, b);
+      [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
+         const FlatArray<Real>& b) {
+        const ExactAnswer answer = ExactAnswerOf(choice, exponent, RealOf(a), RealOf(b));
         return std::make_pair(answer.kind, ScalarOf(answer.value));
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
@@ -194,16 +204,18 @@ PYBIND11_MODULE(_core, m) {
       "\"out of range\".");
   m.def(
       "failing_node",
-      [](std::int32_t choice, std::int32_t exponent, Real a, Real b, std::int32_t steps) {
-        std::optional<NodeAnswer> node = FailingNodeOf(choice, exponent, a, b, steps);
+      [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
+         const FlatArray<Real>& b, std::int32_t steps) {
+        std::optional<NodeAnswer> node =
+            FailingNodeOf(choice, exponent, RealOf(a), RealOf(b), steps);
         return node ? py::make_tuple(ScalarOf(node->x), node->error_class, node->error)
                     : py::object(py::none());
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("steps"),
       "The node where the integrand fails as (x, error_class, error), or None.");
   m.def(
-      "format_real", [](Real value) { return FormatRealText(value); }, py::arg("value"),
-      "A value written as the window writes its results.");
+      "format_real", [](const FlatArray<Real>& value) { return FormatRealText(RealOf(value)); },
+      py::arg("value"), "A value written as the window writes its results.");
   m.attr("RULES_CLOSED") = static_cast<int>(RuleSet::Closed);
   m.attr("RULES_OPEN") = static_cast<int>(RuleSet::Open);
   m.attr("RULES_INTERPOLATED") = static_cast<int>(RuleSet::Interpolated);
