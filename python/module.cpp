@@ -157,6 +157,29 @@ py::object ScalarOf(Real value) {
   return array[py::int_(0)];
 }
 
+py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
+                 const FlatArray<Real>& b, std::int32_t steps, int doublings) {
+  TableColumns columns;
+  {
+    const py::gil_scoped_release unlocked;
+    columns = TableColumnsOf({choice, exponent, RealOf(a), RealOf(b), steps}, doublings);
+  }
+  py::dict table;
+  table["n"] =
+      FlatArray<std::int32_t>(static_cast<py::ssize_t>(columns.steps.size()), columns.steps.data());
+  for (std::size_t i = 0; i < std::size(kTableFigures); ++i) {
+    const std::vector<Real>& figure = columns.figures[i];
+    table[kTableFigures[i]] =
+        FlatArray<Real>(static_cast<py::ssize_t>(figure.size()), figure.data());
+  }
+  table["error_class"] = columns.error_class;
+  table["error"] = columns.error;
+  table["exact_kind"] = columns.exact.kind;
+  table["exact"] = ScalarOf(columns.exact.value);
+  table["cut_short"] = columns.cut_short;
+  return table;
+}
+
 }  // namespace
 
 }  // namespace integrale
@@ -196,7 +219,7 @@ PYBIND11_MODULE(_core, m) {
       "exact",
       [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
          const FlatArray<Real>& b) {
-        const ExactAnswer answer = ExactAnswerOf(choice, exponent, RealOf(a), RealOf(b));
+        const ExactAnswer answer = ExactAnswerOf({choice, exponent, RealOf(a), RealOf(b)});
         return std::make_pair(answer.kind, ScalarOf(answer.value));
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
@@ -207,12 +230,16 @@ PYBIND11_MODULE(_core, m) {
       [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
          const FlatArray<Real>& b, std::int32_t steps) {
         std::optional<NodeAnswer> node =
-            FailingNodeOf(choice, exponent, RealOf(a), RealOf(b), steps);
+            FailingNodeOf({choice, exponent, RealOf(a), RealOf(b), steps});
         return node ? py::make_tuple(ScalarOf(node->x), node->error_class, node->error)
                     : py::object(py::none());
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("steps"),
-      "The node where the integrand fails as (x, error_class, error), or None.");
+      "The node where the calculation fails as (x, error_class, error), or None.");
+  m.def("table", &TableOf, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
+        py::arg("steps"), py::arg("doublings"),
+        "The convergence table as a dict of columns, with the true value and whether the "
+        "table was cut short.");
   m.def(
       "format_real", [](const FlatArray<Real>& value) { return FormatRealText(RealOf(value)); },
       py::arg("value"), "A value written as the window writes its results.");

@@ -8,10 +8,11 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <variant>
 
+#include "analysis/integrand_choices.h"
 #include "base/errors.h"
 #include "commands/error_box_text.h"
-#include "engine/integrand_kernels.h"
 #include "engine/integrand_rules.h"
 #include "engine/node_sums.h"
 #include "engine/node_workers.h"
@@ -26,17 +27,17 @@ constexpr std::size_t kNoFailure = std::numeric_limits<std::size_t>::max();
 // that the hand-out costs nothing beside the rules.
 constexpr std::size_t kCasesPerChunk = 64;
 
-struct CaseValues {
+struct RuleValues {
   Real closed = 0;
   Real open = 0;
   Real interpolated = 0;
 };
 
 template <class Kernel>
-CaseValues RulesOf(Real a, Real b, std::int32_t n, const Kernel& kernel, RuleSet wanted,
+RuleValues RulesOf(Real a, Real b, std::int32_t n, const Kernel& kernel, RuleSet wanted,
                    const NodeSchedule& schedule) {
   const auto no_effect = [] {};
-  CaseValues v;
+  RuleValues v;
   if (wanted != RuleSet::Open) {
     v.closed = ClosedTrapezoidOf(a, b, n, kernel, no_effect, schedule);
   }
@@ -49,23 +50,14 @@ CaseValues RulesOf(Real a, Real b, std::int32_t n, const Kernel& kernel, RuleSet
   return v;
 }
 
-CaseValues RulesOfCase(const RuleCases& cases, std::size_t i, RuleSet wanted,
+RuleValues RulesOfCase(const RuleCases& cases, std::size_t i, RuleSet wanted,
                        const NodeSchedule& schedule) {
-  const Real a = cases.lower[i];
-  const Real b = cases.upper[i];
-  const std::int32_t n = cases.steps[i];
-  switch (cases.choice[i]) {
-    case 1:
-      return RulesOf(a, b, n, RootKernel{}, wanted, schedule);
-    case 2:
-      return RulesOf(a, b, n, SincKernel{}, wanted, schedule);
-    case 3:
-      return RulesOf(a, b, n, GaussKernel{}, wanted, schedule);
-    case 4:
-      return RulesOf(a, b, n, AtanLogKernel{}, wanted, schedule);
-    default:
-      return RulesOf(a, b, n, PowerKernel{cases.exponent[i]}, wanted, schedule);
-  }
+  const IntegrandKernel kernel = ChoiceOf(cases.choice[i]).kernel(cases.exponent[i]);
+  return std::visit(
+      [&](const auto& k) {
+        return RulesOf(cases.lower[i], cases.upper[i], cases.steps[i], k, wanted, schedule);
+      },
+      kernel);
 }
 
 RuleFailure FailureOf(std::size_t index, const Exception& error) {
@@ -114,7 +106,7 @@ class CaseRun {
 
  private:
   void RunOne(std::size_t i, const NodeSchedule& schedule) {
-    CaseValues v;
+    RuleValues v;
     try {
       v = RulesOfCase(cases_, i, wanted_, schedule);
     } catch (...) {

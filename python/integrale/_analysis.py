@@ -12,16 +12,17 @@ FailingNode = namedtuple("FailingNode", ["x", "error_class", "error"])
 FailingNode.__doc__ = ("The node x where the integrand fails, the window's error class and the "
                        "error box's text.")
 
-_INT32_MAX = 2**31 - 1
-
-#: The table's columns, in the order of ``integrale-cli --tabella``.
+#: The table's columns, in the order of ``integrale-cli --tabella``, and their types.
 TABLE_COLUMNS = (
-    ("n", np.int64), ("trapezoid", np.longdouble), ("midpoint", np.longdouble),
+    ("n", np.int32), ("trapezoid", np.longdouble), ("midpoint", np.longdouble),
     ("simpson", np.longdouble), ("trapezoid_estimate", np.longdouble),
-    ("midpoint_estimate", np.longdouble), ("trapezoid_order", np.longdouble),
-    ("midpoint_order", np.longdouble), ("simpson_order", np.longdouble),
-    ("romberg", np.longdouble), ("exact", np.longdouble), ("trapezoid_error", np.longdouble),
-    ("midpoint_error", np.longdouble), ("simpson_error", np.longdouble), ("error", object))
+    ("midpoint_estimate", np.longdouble), ("simpson_estimate", np.longdouble),
+    ("trapezoid_order", np.longdouble), ("midpoint_order", np.longdouble),
+    ("simpson_order", np.longdouble), ("romberg", np.longdouble), ("exact", np.longdouble),
+    ("trapezoid_error", np.longdouble), ("midpoint_error", np.longdouble),
+    ("simpson_error", np.longdouble), ("error_class", object), ("error", object))
+# 2^k N leaves the 32 bits of N after at most 32 doublings; the table stops there.
+_MOST_DOUBLINGS = 64
 
 
 def _scalar_real(value, name):
@@ -51,9 +52,11 @@ def _case(choice, a, b, exponent):
 def exact(choice, a, b, exponent=0):
     """The true value of the integral of the chosen function over [a, b], as numpy.longdouble.
 
-    NaN where there is no value: no closed form, an integrand that is not real on [a, b], a
-    divergent integral (x^n with n <= -1 over an interval that holds 0) or a value beyond the
-    80-bit range; ``exact_kind`` tells these apart.
+    Within 2 units of the last bit of the 64-bit significand wherever the integral exists
+    (computed in higher precision where the closed form cancels, by quadrature for choice 4).
+    NaN where there is no value: the root outside [-2, 2], a divergent integral (x^n with
+    n <= -1 over an interval that holds 0) or a value beyond the 80-bit range; ``exact_kind``
+    tells these apart.
     """
     return exact_kind(choice, a, b, exponent)[1]
 
@@ -68,22 +71,12 @@ def exact_kind(choice, a, b, exponent=0):
 def failing_node(choice, a, b, n, exponent=0):
     """The node where a calculation of the window fails, as ``FailingNode(x, error_class,
     error)``; None when it does not fail at a node (it succeeds, or fails elsewhere: N = 0, a sum
-    that overflows). The nodes are visited in the rules' order: a, b, the closed rule's interior
-    nodes, then the open rule's midpoints.
+    that overflows, the combination S). The node is the one at which the rules themselves stopped:
+    they visit a, b, the closed rule's interior nodes, then the open rule's midpoints.
     """
     choice, exponent, a, b = _case(choice, a, b, exponent)
     node = _core.failing_node(choice, exponent, a, b, _scalar_integer(n, "n"))
     return None if node is None else FailingNode(*node)
-
-
-def _orders(q):
-    """log2 of the ratio of successive differences of one rule, rounded to two decimals."""
-    orders = np.full(len(q), np.nan, dtype=np.longdouble)
-    with np.errstate(all="ignore"):
-        ratio = (q[1:-1] - q[:-2]) / (q[2:] - q[1:-1])
-        valid = np.isfinite(ratio) & (ratio > 0)
-        orders[2:][valid] = np.round(np.log2(ratio[valid]) * 100) / 100
-    return orders
 
 
 def table(choice, a, b, n, doublings, exponent=0):
@@ -91,47 +84,36 @@ def table(choice, a, b, n, doublings, exponent=0):
     2^doublings N (fewer when 2^k N leaves the 32 bits of N).
 
     Columns: ``n``; the rules ``trapezoid``, ``midpoint``, ``simpson``; the estimates of the
-    errors of T and M that cost no evaluation, 2(T - M)/3 and -(T - M)/3; the observed orders of
-    the three rules (from three successive rows); ``romberg``, (16 S(2N) - S(N))/15; the true
-    value ``exact``; the errors rule minus true value; and ``error``, the error box's text of a
-    row that fails ("" elsewhere). Every number is numpy.longdouble, NaN where the table has
-    none. A pandas DataFrame when pandas is present, else a NumPy structured array.
+    rules' errors that cost no evaluation, 2(T - M)/3, -(T - M)/3 and, for S, the Romberg
+    difference (S(N/2) - S(N))/15; the observed orders of the three rules (from three
+    successive rows); ``romberg``, (16 S(N) - S(N/2))/15; the true value ``exact``; the errors
+    rule minus true value; and ``error_class``, ``error``: the window's error of a row that fails
+    ("" elsewhere). Every figure is numpy.longdouble, NaN where the table has none. A pandas
+    DataFrame when pandas is present (``attrs`` holds ``exact_kind`` and ``cut_short``), else a
+    NumPy structured array.
     """
     choice, exponent, a, b = _case(choice, a, b, exponent)
     steps = _scalar_integer(n, "n")
     doublings = int(doublings)
     if doublings < 0:
         raise ValueError("doublings must be 0 or more")
-    counts = [steps * 2**k for k in range(doublings + 1)]
-    counts = [c for c in counts if -_INT32_MAX - 1 <= c <= _INT32_MAX]
-    from . import rules
-    (t, m, s), texts = rules(choice, a, b, np.array(counts, dtype=np.int64), exponent,
-                             errors="nan")
-    ok = texts == ""
-    rows = np.zeros(len(counts), dtype=list(TABLE_COLUMNS))
-    rows["n"] = counts
-    rows["trapezoid"], rows["midpoint"], rows["simpson"] = t, m, s
-    with np.errstate(all="ignore"):
-        spread = t - m
-        rows["trapezoid_estimate"] = 2 * spread / 3
-        rows["midpoint_estimate"] = -spread / 3
-        rows["trapezoid_order"] = _orders(t)
-        rows["midpoint_order"] = _orders(m)
-        rows["simpson_order"] = _orders(s)
-        romberg = np.full(len(counts), np.nan, dtype=np.longdouble)
-        romberg[1:] = (16 * s[1:] - s[:-1]) / 15
-        rows["romberg"] = romberg
-        true_value = exact(choice, a, b, exponent)
-        rows["exact"] = true_value
-        rows["trapezoid_error"] = t - true_value
-        rows["midpoint_error"] = m - true_value
-        rows["simpson_error"] = s - true_value
-    rows["error"] = texts
-    for column, _ in TABLE_COLUMNS[1:-1]:
-        if column != "exact":
-            rows[column][~ok] = np.nan
+    columns = _core.table(choice, exponent, a, b, steps, min(doublings, _MOST_DOUBLINGS))
+    rows = len(columns["n"])
+    columns["exact"] = np.full(rows, exact_kind_value(columns), dtype=np.longdouble)
     try:
         import pandas as pd
     except ImportError:
-        return rows
-    return pd.DataFrame({column: rows[column] for column, _ in TABLE_COLUMNS})
+        out = np.zeros(rows, dtype=list(TABLE_COLUMNS))
+        for name, _ in TABLE_COLUMNS:
+            out[name] = columns[name]
+        return out
+    frame = pd.DataFrame({name: pd.Series(columns[name], dtype=kind)
+                          for name, kind in TABLE_COLUMNS})
+    frame.attrs["exact_kind"] = columns["exact_kind"]
+    frame.attrs["cut_short"] = columns["cut_short"]
+    return frame
+
+
+def exact_kind_value(columns):
+    """The true value of a table's columns, NaN where there is none."""
+    return columns["exact"] if columns["exact_kind"] == "value" else np.longdouble("nan")

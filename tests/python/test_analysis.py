@@ -17,7 +17,7 @@ TABLE_CASES = [
     ("5", "7", "0", "1.5", "2", 4),
     ("2", "0", "-1", "1", "1", 3),      # every row fails: sin(0)/0 is a node
     ("2", "0", "-1", "1", "3", 3),      # N = 3 fails, then 6, 12, 24 succeed
-    ("4", "0", "0", "2", "5", 3),       # no true value
+    ("4", "0", "0", "2", "5", 3),       # a true value by quadrature
     ("5", "-2", "-1", "1", "4", 2),     # divergent
     ("3", "0", "0", "1", "-1000000000", 3),  # cut short: -4E9 leaves N's 32 bits
 ]
@@ -46,16 +46,20 @@ def test_table_is_the_tools_table(cli, case):
             assert row.error in cells
             continue
         for column, cell in zip(columns, cells[1:]):
-            if column is not None:
-                assert text(getattr(row, column)) == cell, (case, row.n, column)
-        exact_cell = cells[10]
-        assert (text(row.exact) == exact_cell) or (np.isnan(row.exact) and exact_cell in (
-            "nessuno", "divergente", "fuori scala"))
+            if column is None:
+                continue
+            value = getattr(row, column)
+            # The tool shows the orders with two decimals.
+            shown = np.round(value * 100) / 100 if column.endswith("_order") else value
+            assert text(shown) == cell, (case, row.n, column)
+        if np.isnan(row.exact):
+            assert cells[10] in ("nessuno", "divergente", "fuori scala")
 
 
 def test_table_columns_are_the_rules_and_their_differences():
     got = integrale.table(3, -1, 1, 4, 5)
     assert isinstance(got, pd.DataFrame) and got["trapezoid"].dtype == np.longdouble
+    assert got.attrs == {"exact_kind": "value", "cut_short": False}
     n = got["n"].to_numpy()
     values = integrale.rules(3, -1, 1, n)
     for column, rule in zip(["trapezoid", "midpoint", "simpson"], values):
@@ -69,7 +73,7 @@ def test_table_columns_are_the_rules_and_their_differences():
 @pytest.mark.parametrize("choice,a,b,exponent,kind", [
     (3, -1, 1, 0, "value"),
     (1, -2, 2, 0, "value"),
-    (4, 0, 1, 0, "none"),
+    (4, 0, 1, 0, "value"),
     (1, -3, 1, 0, "none"),
     (5, -1, 1, -1, "divergent"),
     (5, 1, 2, -1, "value"),
@@ -106,6 +110,7 @@ def test_failing_node_is_where_the_calculation_fails(choice, a, b, n, exponent, 
     node = integrale.failing_node(choice, a, b, n, exponent)
     assert node is not None
     assert (float(node.x), node.error_class) == (x, error_class)
+    assert isinstance(node.x, np.longdouble)
     with pytest.raises(integrale.Error) as raised:
         integrale.rules(choice, a, b, n, exponent)
     assert (raised.value.window_class, str(raised.value)) == (node.error_class, node.error)
@@ -114,9 +119,16 @@ def test_failing_node_is_where_the_calculation_fails(choice, a, b, n, exponent, 
 @pytest.mark.parametrize("choice,a,b,n,exponent", [
     (3, -1, 1, 4, 0),     # no failure
     (3, 0, 1, 0, 0),      # N = 0 fails before any node
+    (5, "-1.1E-2466", "1.1E-2466", 1, -2),  # the sum f(a) + f(b) overflows, no node fails
 ])
 def test_no_failing_node(choice, a, b, n, exponent):
     assert integrale.failing_node(choice, a, b, n, exponent) is None
+
+
+def test_a_table_that_leaves_the_32_bits_of_n_is_cut_short():
+    got = integrale.table(3, 0, 1, -1_000_000_000, 5)
+    assert list(got["n"]) == [-1_000_000_000, -2_000_000_000] and got.attrs["cut_short"]
+    assert len(integrale.table(3, 0, 1, -4, 10**9)) == 30
 
 
 def test_analysis_takes_one_case_only():
