@@ -30,11 +30,10 @@ def _integer_rejection(value):
 def reals(values):
     """(array of numpy.longdouble, failures as [(flat index, class, text)]) for any array-like."""
     array = np.asarray(values)
-    if array.dtype.kind in "fiub" and not (array.dtype.kind == "u" and array.dtype.itemsize > 4
-                                            and array.size and array.max() >= _EXACT_INT64):
-        if array.dtype.kind == "b":
-            raise TypeError("a boolean is not a limit of integration")
-        # Every float16/32/64 and every integer below 2^64 is exact in the 64-bit significand.
+    if array.dtype.kind == "b":
+        raise TypeError("a boolean is not a limit of integration")
+    if array.dtype.kind in "fiu":
+        # Every float16/32/64 and every 64-bit integer is exact in the 64-bit significand.
         out = array.astype(np.longdouble)
         return out, _non_finite(out)
     if array.dtype.kind not in "USO":
@@ -76,15 +75,15 @@ def integers(values):
     kind = array.dtype.kind
     if kind == "b":
         raise TypeError("a boolean is not an integer of the calculation")
-    if kind in "iu" and array.dtype.itemsize <= 2:
-        return array.astype(np.int32), []
+    if kind in "iuf":
+        return _numeric_integers(array)
     if kind not in "iufUSO":
         raise TypeError(f"cannot read {array.dtype} values as integers")
     flat = array.ravel()
     out = np.zeros(flat.shape, dtype=np.int32)
     failures = []
     texts, text_positions = [], []
-    for i, value in enumerate(flat.tolist() if kind in "iuf" else flat):
+    for i, value in enumerate(flat):
         if _is_text(value):
             texts.append(_text(value))
             text_positions.append(i)
@@ -101,3 +100,22 @@ def integers(values):
         out[text_positions] = parsed
         failures += [(text_positions[j], cls, msg) for j, cls, msg in text_failures]
     return out.reshape(array.shape), sorted(failures)
+
+
+def _numeric_integers(array):
+    """An integer or float array as int32, element by element only where one does not fit."""
+    flat = array.ravel()
+    with np.errstate(invalid="ignore"):
+        fits = (flat >= _INT32_MIN) & (flat <= _INT32_MAX)
+        if array.dtype.kind == "f":
+            fits &= np.isfinite(flat) & (np.floor(flat) == flat)
+    out = np.where(fits, flat, 0).astype(np.int32)
+    failures = [(int(i), *_integer_rejection(_integer_text(flat[i])))
+                for i in np.flatnonzero(~fits)]
+    return out.reshape(array.shape), failures
+
+
+def _integer_text(value):
+    """A number as the text a user would have typed for it."""
+    as_float = float(value)
+    return int(value) if as_float.is_integer() else value
