@@ -1,6 +1,5 @@
 #include "tools/batch.h"
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/real.h"
+#include "engine/compute_pool.h"
 #include "tools/case_answer.h"
 #include "tools/case_line.h"
 #include "tools/output.h"
@@ -233,36 +234,28 @@ class LineReader {
   std::uint64_t next_index_ = 0;
 };
 
-// One worker per core this process may run on: the affinity mask, which a container or
-// taskset narrows, else every core of the machine.
+// One worker per core this process may run on, as many as the process's pool has threads.
 unsigned WorkerCount(const BatchLimits& limits) {
-  if (limits.workers != 0) {
-    return limits.workers;
-  }
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
-    return static_cast<unsigned>(CPU_COUNT(&allowed));
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
+  return limits.workers != 0 ? limits.workers : ComputePool::CoresOfThisProcess();
 }
 
 }  // namespace
 
 int RunBatch(int input_fd, int output_fd, const BatchLimits& limits) {
   Pipeline pipeline(limits);
-  std::vector<std::thread> workers;
+  // The workers are jobs of the process's pool, whose threads the rules of their cases share.
+  std::vector<std::future<void>> workers;
   const unsigned count = WorkerCount(limits);
   workers.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
-    workers.emplace_back(AnswerChunks, std::ref(pipeline));
+    workers.push_back(ComputePool::OfProcess().Submit([&pipeline] { AnswerChunks(pipeline); }));
   }
   std::thread writer(WriteAnswers, std::ref(pipeline), output_fd);
   LineReader reader(pipeline, limits);
   const bool read_ok = reader.ReadAll(input_fd);
   pipeline.CloseInput();
-  for (std::thread& worker : workers) {
-    worker.join();
+  for (std::future<void>& worker : workers) {
+    worker.wait();
   }
   writer.join();
   return read_ok ? 0 : 1;

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/calculation.h"
+#include "analysis/integrand_choices.h"
 #include "base/errors.h"
 #include "numtext/number_text.h"
-#include "tools/chosen_integrand.h"
 #include "tools/pictures.h"
 #include "tools/plot_frame.h"
 
@@ -32,7 +33,7 @@ std::optional<Real> ValueAt(const Inputs& in, Real x) {
     return std::isfinite(y) ? std::optional<Real>(y) : std::nullopt;
   }
   try {
-    return ChosenIntegrand(in.choice, in.exponent, x);
+    return IntegrandAt(in.choice, in.exponent, x);
   } catch (const Exception&) {
     return std::nullopt;
   }
@@ -125,9 +126,9 @@ void DrawRectangles(SvgPicture& picture, const PlotFrame& frame, const Inputs& i
 }
 
 std::vector<PlotFrame::LegendLine> Legend(const Inputs& in, const CaseAnswer& answer,
-                                          const std::optional<FailingNode>& failing) {
+                                          const std::optional<Real>& failing) {
   std::vector<PlotFrame::LegendLine> lines;
-  lines.push_back({"f(x) = " + ChosenIntegrandName(in.choice, in.exponent),
+  lines.push_back({"f(x) = " + IntegrandName(in.choice, in.exponent),
                    R"(stroke="#000000" stroke-width="2")", false});
   const bool drawn = in.steps >= 1 && in.steps <= kMaxDrawnSteps;
   if (answer.ok) {
@@ -140,7 +141,7 @@ std::vector<PlotFrame::LegendLine> Legend(const Inputs& in, const CaseAnswer& an
     lines.push_back({"Errore: " + answer.error, "", false});
   }
   if (failing) {
-    lines.push_back({"nodo che fallisce: x = " + FormatRealText(failing->x),
+    lines.push_back({"nodo che fallisce: x = " + FormatRealText(*failing),
                      R"(fill="#d00000" stroke="#d00000")", true});
   }
   if (!drawn) {
@@ -164,15 +165,16 @@ std::string CalculationPicture(const CaseInput& input, const CaseAnswer& answer)
   const std::vector<Sample> nodes = Nodes(in, false);
   const std::vector<Sample> midpoints = Nodes(in, true);
   const PlotFrame frame(x, ValueRange({curve, nodes, midpoints}));
-  std::optional<FailingNode> failing;
+  // The node comes from the engine's own rules, run again with an evaluator that notes it.
+  std::optional<Real> failing;
   if (!answer.ok) {
-    failing = FindFailingNode(in.choice, in.exponent, in.a, in.b, in.steps);
+    failing = RunCalculation({in.choice, in.exponent, in.a, in.b, in.steps}).failing_node;
   }
 
   SvgPicture picture(PlotFrame::kWidth, PlotFrame::kHeight);
-  frame.DrawTitle(picture, "INTEGRALE: " + ChosenIntegrandName(in.choice, in.exponent) +
-                               " da a = " + FormatRealText(in.a) + " a b = " +
-                               FormatRealText(in.b) + ", N = " + FormatIntegerText(in.steps));
+  frame.DrawTitle(picture, "INTEGRALE: " + IntegrandName(in.choice, in.exponent) + " da a = " +
+                               FormatRealText(in.a) + " a b = " + FormatRealText(in.b) +
+                               ", N = " + FormatIntegerText(in.steps));
   frame.DrawAxes(picture, RoundTicks(x), RoundTicks(ValueRange({curve, nodes, midpoints})), "x",
                  "f(x)");
   DrawTrapezoids(picture, frame, nodes);
@@ -180,7 +182,7 @@ std::string CalculationPicture(const CaseInput& input, const CaseAnswer& answer)
   picture.Line(frame.At(x.lo, 0), frame.At(x.hi, 0), R"(stroke="#606060")");
   DrawCurve(picture, frame, curve);
   if (failing) {
-    picture.Circle(frame.At(failing->x, 0), 7, R"(fill="#d00000" stroke="#ffffff")");
+    picture.Circle(frame.At(*failing, 0), 7, R"(fill="#d00000" stroke="#ffffff")");
   }
   frame.DrawLegend(picture, Legend(in, answer, failing));
   // The curve met the integrand's failures on purpose: the next calculation starts clean.

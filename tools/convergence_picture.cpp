@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/integrand_choices.h"
 #include "numtext/number_text.h"
-#include "tools/chosen_integrand.h"
 #include "tools/output.h"
 #include "tools/pictures.h"
 #include "tools/plot_frame.h"
@@ -89,7 +89,7 @@ void DrawGuide(SvgPicture& picture, const PlotFrame& frame, std::pair<Real, Real
 
 }  // namespace
 
-std::string ConvergencePicture(const CaseInput& input, const ConvergenceTable& table) {
+std::string ConvergencePicture(const CaseInput& /*input*/, const ConvergenceTable& table) {
   std::vector<Series> all = {
       {"T chiusa", "#2c6db0", {}}, {"M aperta", "#e07b00", {}}, {"S interpolato", "#2a9d3a", {}}};
   bool actual = false;
@@ -111,11 +111,10 @@ std::string ConvergencePicture(const CaseInput& input, const ConvergenceTable& t
   const PlotFrame frame(x, y);
 
   SvgPicture picture(PlotFrame::kWidth, PlotFrame::kHeight);
-  const CalculatorValues& values = table.rows.front().answer.values;
-  const std::int32_t exponent = input.exponent.empty() ? 0 : ParseIntegerText(input.exponent);
-  frame.DrawTitle(picture, "Convergenza: " + ChosenIntegrandName(values.FunctionChoice, exponent) +
-                               " da a = " + FormatRealText(values.LowerBound) +
-                               " a b = " + FormatRealText(values.UpperBound));
+  const CaseValues& values = table.values;
+  frame.DrawTitle(picture, "Convergenza: " + IntegrandName(values.choice, values.exponent) +
+                               " da a = " + FormatRealText(values.a) +
+                               " a b = " + FormatRealText(values.b));
   frame.DrawAxes(picture, StepTicks(table), DecadeTicks(y), "N",
                  actual ? "|errore| vero" : "|errore| stimato");
   std::vector<PlotFrame::LegendLine> legend;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <limits>
 
-#include "engine/quadrature.h"
+#include "commands/error_box_text.h"
 #include "numtext/number_text.h"
 
 namespace integrale {
@@ -17,23 +17,6 @@ const char* const kNotAvailable = "n.d.";
 // The exponent was read by the first calculation, so its text is an integer (or empty, "0").
 std::int32_t ExponentOf(const CaseInput& input) {
   return input.exponent.empty() ? 0 : ParseIntegerText(input.exponent);
-}
-
-TableRow RowOf(std::int32_t steps, CaseAnswer answer) {
-  TableRow row;
-  row.steps = steps;
-  row.answer = std::move(answer);
-  if (row.answer.ok) {
-    row.closed = row.answer.values.ClosedResult;
-    row.open = row.answer.values.OpenResult;
-    row.interpolated = InterpolatedValue(row.closed, row.open);
-  }
-  return row;
-}
-
-TableRow RunRow(CaseInput input, std::int32_t steps) {
-  input.steps = FormatIntegerText(steps);
-  return RowOf(steps, RunCase(std::move(input)));
 }
 
 // x to the given number of significant digits, so that an error shows as "-6.13E-5" and not
@@ -55,63 +38,49 @@ std::string ErrorText(Real error) {
   return FormatRealText(RoundSignificant(error, 3));
 }
 
-// log2 of the ratio of successive differences of one rule, from rows k−2, k−1, k; two decimals.
-std::string OrderText(Real q0, Real q1, Real q2) {
-  const Real ratio = (q1 - q0) / (q2 - q1);
-  if (!std::isfinite(ratio) || ratio <= 0) {
-    return kNotAvailable;
-  }
-  return FormatRealText(std::round(std::log2(ratio) * 100) / 100);
+// The observed order to two decimals.
+std::string OrderText(const std::optional<Real>& order) {
+  return order ? FormatRealText(std::round(*order * 100) / 100) : kNotAvailable;
 }
 
-std::string ExactText(const ExactIntegral& exact) {
+std::string ErrorCell(const std::optional<Real>& error) {
+  return error ? ErrorText(*error) : kNotAvailable;
+}
+
+std::string ExactText(const TrueValue& exact) {
   switch (exact.kind) {
-    case ExactKind::Value:
+    case TrueValueKind::Value:
       return FormatRealText(exact.value);
-    case ExactKind::None:
+    case TrueValueKind::None:
       return "nessuno";
-    case ExactKind::Divergent:
+    case TrueValueKind::Divergent:
       return "divergente";
-    case ExactKind::OutOfRange:
+    case TrueValueKind::OutOfRange:
       break;
   }
   return "fuori scala";
 }
 
-bool RowsOk(const ConvergenceTable& table, std::size_t first, std::size_t last) {
-  for (std::size_t i = first; i <= last; ++i) {
-    if (!table.rows[i].answer.ok) {
-      return false;
-    }
-  }
-  return true;
-}
-
 std::vector<std::string> RowCells(const ConvergenceTable& table, std::size_t k) {
-  const TableRow& row = table.rows[k];
+  const ConvergenceRow& row = table.rows[k];
   std::vector<std::string> cells = {FormatIntegerText(row.steps)};
-  if (!row.answer.ok) {
-    cells.push_back(row.answer.error);
+  const CalculationOutcome& outcome = row.outcome;
+  if (!outcome.Ok()) {
+    cells.push_back(ErrorBoxText(outcome.error->message));
     return cells;
   }
-  cells.insert(cells.end(), {row.answer.closed, row.answer.open, row.answer.interpolated});
-  // T − I ≈ −2(M − I) for a smooth integrand, so T − M ≈ −3(M − I).
-  const Real spread = row.closed - row.open;
-  cells.push_back(ErrorText(2 * spread / 3));
-  cells.push_back(ErrorText(-spread / 3));
-  const bool three = k >= 2 && RowsOk(table, k - 2, k);
-  const TableRow* const r0 = three ? &table.rows[k - 2] : nullptr;
-  const TableRow* const r1 = k >= 1 && RowsOk(table, k - 1, k) ? &table.rows[k - 1] : nullptr;
-  cells.push_back(three ? OrderText(r0->closed, r1->closed, row.closed) : kNotAvailable);
-  cells.push_back(three ? OrderText(r0->open, r1->open, row.open) : kNotAvailable);
-  cells.push_back(three ? OrderText(r0->interpolated, r1->interpolated, row.interpolated)
-                        : kNotAvailable);
-  cells.push_back(r1 != nullptr ? FormatRealText((16 * row.interpolated - r1->interpolated) / 15)
-                                : kNotAvailable);
-  cells.push_back(ExactText(table.exact));
-  const bool known = table.exact.kind == ExactKind::Value;
-  for (const Real q : {row.closed, row.open, row.interpolated}) {
-    cells.push_back(known ? ErrorText(q - table.exact.value) : kNotAvailable);
+  cells.insert(cells.end(), {FormatRealText(*outcome.closed), FormatRealText(*outcome.open),
+                             FormatRealText(*outcome.interpolated)});
+  cells.push_back(ErrorCell(row.closed_estimate));
+  cells.push_back(ErrorCell(row.open_estimate));
+  cells.push_back(OrderText(row.closed_order));
+  cells.push_back(OrderText(row.open_order));
+  cells.push_back(OrderText(row.interpolated_order));
+  cells.push_back(row.romberg ? FormatRealText(*row.romberg) : kNotAvailable);
+  cells.push_back(ExactText(table.true_value));
+  for (const std::optional<Real>& error :
+       {row.closed_error, row.open_error, row.interpolated_error}) {
+    cells.push_back(ErrorCell(error));
   }
   return cells;
 }
@@ -126,53 +95,15 @@ std::size_t Width(const std::string& text) {
 
 TableOutcome RunConvergenceTable(const CaseInput& input, int doublings,
                                  const TableProgress& progress) {
-  const int rows = doublings + 1;
-  CaseAnswer first = RunCase(input);
+  // The window reads the texts: its errors, defaults and clamping of the choice stay its own.
+  const CaseAnswer first = RunCase(input);
   if (first.input_error) {
     return {std::nullopt, first.error};
   }
-  // Steps 1 to 5 passed: N, the choice and the limits are known, whatever the rules did.
-  const CalculatorValues values = first.values;
-  ConvergenceTable table;
-  table.exact = ExactIntegralOf(values.FunctionChoice, ExponentOf(input), values.LowerBound,
-                                values.UpperBound);
-  std::int64_t steps = values.StepCount;
-  table.rows.push_back(RowOf(values.StepCount, std::move(first)));
-  for (int k = 1; k < rows; ++k) {
-    steps *= 2;
-    if (steps > std::numeric_limits<std::int32_t>::max() ||
-        steps < std::numeric_limits<std::int32_t>::min()) {
-      table.cut_short = true;
-      break;
-    }
-    if (progress) {
-      progress(k, rows, static_cast<std::int32_t>(steps));
-    }
-    table.rows.push_back(RunRow(input, static_cast<std::int32_t>(steps)));
-  }
-  return {std::move(table), ""};
-}
-
-RuleErrors ErrorsOfRow(const ConvergenceTable& table, std::size_t k) {
-  const TableRow& row = table.rows[k];
-  RuleErrors errors;
-  if (!row.answer.ok) {
-    return errors;
-  }
-  if (table.exact.kind == ExactKind::Value) {
-    errors.actual = true;
-    errors.closed = row.closed - table.exact.value;
-    errors.open = row.open - table.exact.value;
-    errors.interpolated = row.interpolated - table.exact.value;
-    return errors;
-  }
-  const Real spread = row.closed - row.open;
-  errors.closed = 2 * spread / 3;
-  errors.open = -spread / 3;
-  if (k >= 1 && table.rows[k - 1].answer.ok) {
-    errors.interpolated = (table.rows[k - 1].interpolated - row.interpolated) / 15;
-  }
-  return errors;
+  const CalculatorValues& read = first.values;
+  const CaseValues values{read.FunctionChoice, ExponentOf(input), read.LowerBound, read.UpperBound,
+                          read.StepCount};
+  return {RunConvergence(values, doublings, progress), ""};
 }
 
 TableText TableCells(const ConvergenceTable& table) {
