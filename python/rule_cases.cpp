@@ -6,16 +6,14 @@
 #include <limits>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <variant>
 
 #include "analysis/integrand_choices.h"
 #include "base/errors.h"
 #include "commands/error_box_text.h"
+#include "engine/compute_pool.h"
 #include "engine/integrand_rules.h"
 #include "engine/node_sums.h"
-#include "engine/node_workers.h"
 #include "engine/quadrature.h"
 
 namespace integrale {
@@ -23,8 +21,8 @@ namespace integrale {
 namespace {
 
 constexpr std::size_t kNoFailure = std::numeric_limits<std::size_t>::max();
-// Cases handed to a thread at once: few enough that the threads finish together, many enough
-// that the hand-out costs nothing beside the rules.
+// Cases handed to a core at once: few enough that the cores finish together, many enough that
+// the hand-out costs nothing beside the rules.
 constexpr std::size_t kCasesPerChunk = 64;
 
 struct RuleValues {
@@ -82,20 +80,26 @@ class CaseRun {
   CaseRun(const RuleCases& cases, RuleSet wanted, RuleOutputs outputs, bool stop_at_first)
       : cases_(cases), wanted_(wanted), outputs_(outputs), stop_at_first_(stop_at_first) {}
 
-  // Takes chunks of cases in array order until none is left (or none before a failure).
-  void Work(const NodeSchedule& schedule) {
-    ResetFloatEnvironment();
-    for (;;) {
-      const std::size_t begin = next_.fetch_add(kCasesPerChunk);
-      if (begin >= cases_.size() || (stop_at_first_ && begin > first_failure_.load())) {
-        break;
-      }
-      const std::size_t end = std::min(begin + kCasesPerChunk, cases_.size());
-      for (std::size_t i = begin; i < end; ++i) {
-        RunOne(i, schedule);
-      }
+  std::size_t Chunks() const { return (cases_.size() + kCasesPerChunk - 1) / kCasesPerChunk; }
+
+  // Runs chunk number `chunk` of the cases, unless a failure before it makes it needless.
+  void RunChunk(std::size_t chunk, const NodeSchedule& schedule) {
+    const std::size_t begin = chunk * kCasesPerChunk;
+    if (stop_at_first_ && begin > first_failure_.load()) {
+      return;
     }
-    ResetFloatEnvironment();
+    const std::size_t end = std::min(begin + kCasesPerChunk, cases_.size());
+    for (std::size_t i = begin; i < end; ++i) {
+      RunOne(i, schedule);
+    }
+  }
+
+  // A slice of the pool's block: one chunk, its rules on the thread that runs it. The context
+  // is the address of a pointer to the run.
+  static void ChunkSlice(const void* context, std::size_t chunk) noexcept {
+    NodeSchedule alone;
+    alone.helpers = 0;
+    (*static_cast<CaseRun* const*>(context))->RunChunk(chunk, alone);
   }
 
   std::vector<RuleFailure> TakeFailures() {
@@ -140,29 +144,15 @@ class CaseRun {
 std::vector<RuleFailure> RunRuleCases(const RuleCases& cases, RuleSet wanted, RuleOutputs outputs,
                                       bool stop_at_first_failure) {
   CaseRun run(cases, wanted, outputs, stop_at_first_failure);
-  // One case takes every core inside its rules; many cases take one core each, so that no
-  // core runs two teams at once.
-  const unsigned helpers = std::min<std::size_t>(NodeWorkers::HelpersOfThisMachine(),
-                                                 (cases.size() - 1) / kCasesPerChunk);
-  if (cases.size() <= 1 || helpers == 0) {
-    run.Work(NodeSchedule{});
-    return run.TakeFailures();
+  if (run.Chunks() <= 1) {
+    // Few cases: each takes the process's cores inside its own rules.
+    run.RunChunk(0, NodeSchedule{});
+  } else {
+    // Many: the process's pool shares the chunks, each case on one core.
+    CaseRun* const context = &run;
+    ComputePool::OfProcess().Run(run.Chunks(), &CaseRun::ChunkSlice, &context);
   }
-  NodeSchedule alone;
-  alone.helpers = 0;
-  std::vector<std::thread> threads;
-  threads.reserve(helpers);
-  try {
-    for (unsigned t = 0; t < helpers; ++t) {
-      threads.emplace_back([&run, &alone] { run.Work(alone); });
-    }
-  } catch (const std::system_error&) {
-    // Fewer threads than cores only cost time: the cases are shared by those that started.
-  }
-  run.Work(alone);
-  for (std::thread& thread : threads) {
-    thread.join();
-  }
+  ResetFloatEnvironment();
   return run.TakeFailures();
 }
 
