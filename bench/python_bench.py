@@ -15,6 +15,7 @@ import numpy as np
 import pandas as pd
 
 import integrale
+import integrale.dask
 
 RULE_CASES = 100_000
 BATCH_CASES = 20_000
@@ -84,8 +85,6 @@ def dask_against_batch(repetitions):
 
 
 def main(cli, repetitions):
-    import integrale.dask  # noqa: F401  (the cluster's workers import it too)
-
     module, tool = rules_against_cli(cli, repetitions)
     alone, on_cluster = dask_against_batch(repetitions)
     print()
