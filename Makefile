@@ -49,10 +49,13 @@ fuzz-smoke fuzz: deps
 BENCH_REPETITIONS ?= 5
 bench: deps
 	cmake --preset release
-	cmake --build --preset release --target integrale_bench integrale integrale_minimal_window integrale_map_probe
+	cmake --build --preset release --target integrale_bench integrale integrale_minimal_window integrale_map_probe \
+	  integrale-cli integrale_python
 	build/release/bench/integrale_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 	  --benchmark_report_aggregates_only=true --report=docs/performance.md
 	bench/startup.sh build/release >> docs/performance.md
+	PYTHONPATH=build/release/python/site /usr/bin/python3 bench/python_bench.py \
+	  build/release/tools/integrale-cli $(BENCH_REPETITIONS) >> docs/performance.md
 	cat bench/performance_notes.md >> docs/performance.md
 
 screenshot: build

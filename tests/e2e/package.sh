@@ -50,4 +50,22 @@ lintian --fail-on error,warning "$deb" >"$E2E_WORK/lintian.log" 2>&1 || {
   fail lintian "lintian reports an error or a warning"
 }
 
+# The second package, when the build has the Python module: the package for Debian's Python 3,
+# its papers, and lintian clean too.
+python_deb=$(find "$E2E_WORK/package" -maxdepth 1 -name 'python3-integrale_*.deb' | head -n 1)
+if [ -n "$python_deb" ]; then
+  python_contents=$(dpkg-deb --contents "$python_deb")
+  for path in usr/lib/python3/dist-packages/integrale/__init__.py \
+    usr/lib/python3/dist-packages/integrale/dask.py \
+    'usr/lib/python3/dist-packages/integrale/_core\.cpython-[0-9]+-x86_64-linux-gnu\.so' \
+    usr/share/doc/python3-integrale/copyright usr/share/doc/python3-integrale/changelog.gz; do
+    printf '%s\n' "$python_contents" | grep -E "^-rw-r--r-- .* \./$path\$" >/dev/null ||
+      fail "python3-integrale layout" "$path is missing or not 644"
+  done
+  lintian --fail-on error,warning "$python_deb" >"$E2E_WORK/lintian-python.log" 2>&1 || {
+    cat "$E2E_WORK/lintian-python.log" >&2
+    fail lintian "lintian reports an error or a warning in python3-integrale"
+  }
+fi
+
 finish

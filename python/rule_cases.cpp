@@ -1,0 +1,159 @@
+#include "python/rule_cases.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <variant>
+
+#include "analysis/integrand_choices.h"
+#include "base/errors.h"
+#include "commands/error_box_text.h"
+#include "engine/compute_pool.h"
+#include "engine/integrand_rules.h"
+#include "engine/node_sums.h"
+#include "engine/quadrature.h"
+
+namespace integrale {
+
+namespace {
+
+constexpr std::size_t kNoFailure = std::numeric_limits<std::size_t>::max();
+// Cases handed to a core at once: few enough that the cores finish together, many enough that
+// the hand-out costs nothing beside the rules.
+constexpr std::size_t kCasesPerChunk = 64;
+
+struct RuleValues {
+  Real closed = 0;
+  Real open = 0;
+  Real interpolated = 0;
+};
+
+template <class Kernel>
+RuleValues RulesOf(Real a, Real b, std::int32_t n, const Kernel& kernel, RuleSet wanted,
+                   const NodeSchedule& schedule) {
+  const auto no_effect = [] {};
+  RuleValues v;
+  if (wanted != RuleSet::Open) {
+    v.closed = ClosedTrapezoidOf(a, b, n, kernel, no_effect, schedule);
+  }
+  if (wanted != RuleSet::Closed) {
+    v.open = OpenMidpointOf(a, b, n, kernel, no_effect, schedule);
+  }
+  if (wanted == RuleSet::Interpolated || wanted == RuleSet::All) {
+    v.interpolated = InterpolatedValue(v.closed, v.open);
+  }
+  return v;
+}
+
+RuleValues RulesOfCase(const RuleCases& cases, std::size_t i, RuleSet wanted,
+                       const NodeSchedule& schedule) {
+  const IntegrandKernel kernel = ChoiceOf(cases.choice[i]).kernel(cases.exponent[i]);
+  return std::visit(
+      [&](const auto& k) {
+        return RulesOf(cases.lower[i], cases.upper[i], cases.steps[i], k, wanted, schedule);
+      },
+      kernel);
+}
+
+RuleFailure FailureOf(std::size_t index, const Exception& error) {
+  return {index, std::string(error.ClassName()), ErrorBoxText(error)};
+}
+
+// Errors from outside our own classes are reported in our terms, as the window reports them.
+RuleFailure CurrentFailure(std::size_t index) {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    return FailureOf(index, error);
+  } catch (const std::bad_alloc&) {
+    return FailureOf(index, EOutOfMemory());
+  } catch (const std::exception& error) {
+    return FailureOf(index, Exception(error.what()));
+  }
+}
+
+class CaseRun {
+ public:
+  CaseRun(const RuleCases& cases, RuleSet wanted, RuleOutputs outputs, bool stop_at_first)
+      : cases_(cases), wanted_(wanted), outputs_(outputs), stop_at_first_(stop_at_first) {}
+
+  std::size_t Chunks() const { return (cases_.size() + kCasesPerChunk - 1) / kCasesPerChunk; }
+
+  // Runs chunk number `chunk` of the cases, unless a failure before it makes it needless.
+  void RunChunk(std::size_t chunk, const NodeSchedule& schedule) {
+    const std::size_t begin = chunk * kCasesPerChunk;
+    if (stop_at_first_ && begin > first_failure_.load()) {
+      return;
+    }
+    const std::size_t end = std::min(begin + kCasesPerChunk, cases_.size());
+    for (std::size_t i = begin; i < end; ++i) {
+      RunOne(i, schedule);
+    }
+  }
+
+  // A slice of the pool's block: one chunk, its rules on the thread that runs it. The context
+  // is the address of a pointer to the run.
+  static void ChunkSlice(const void* context, std::size_t chunk) noexcept {
+    NodeSchedule alone;
+    alone.helpers = 0;
+    (*static_cast<CaseRun* const*>(context))->RunChunk(chunk, alone);
+  }
+
+  std::vector<RuleFailure> TakeFailures() {
+    std::sort(failures_.begin(), failures_.end(),
+              [](const RuleFailure& x, const RuleFailure& y) { return x.index < y.index; });
+    return std::move(failures_);
+  }
+
+ private:
+  void RunOne(std::size_t i, const NodeSchedule& schedule) {
+    RuleValues v;
+    try {
+      v = RulesOfCase(cases_, i, wanted_, schedule);
+    } catch (...) {
+      RuleFailure failure = CurrentFailure(i);
+      ResetFloatEnvironment();
+      constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
+      v = {nan, nan, nan};
+      std::size_t first = first_failure_.load();
+      while (i < first && !first_failure_.compare_exchange_weak(first, i)) {
+      }
+      const std::lock_guard lock(mutex_);
+      failures_.push_back(std::move(failure));
+    }
+    outputs_.closed[i] = v.closed;
+    outputs_.open[i] = v.open;
+    outputs_.interpolated[i] = v.interpolated;
+  }
+
+  const RuleCases& cases_;
+  RuleSet wanted_;
+  RuleOutputs outputs_;
+  bool stop_at_first_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<std::size_t> first_failure_{kNoFailure};
+  std::mutex mutex_;
+  std::vector<RuleFailure> failures_;
+};
+
+}  // namespace
+
+std::vector<RuleFailure> RunRuleCases(const RuleCases& cases, RuleSet wanted, RuleOutputs outputs,
+                                      bool stop_at_first_failure) {
+  CaseRun run(cases, wanted, outputs, stop_at_first_failure);
+  if (run.Chunks() <= 1) {
+    // Few cases: each takes the process's cores inside its own rules.
+    run.RunChunk(0, NodeSchedule{});
+  } else {
+    // Many: the process's pool shares the chunks, each case on one core.
+    CaseRun* const context = &run;
+    ComputePool::OfProcess().Run(run.Chunks(), &CaseRun::ChunkSlice, &context);
+  }
+  ResetFloatEnvironment();
+  return run.TakeFailures();
+}
+
+}  // namespace integrale

@@ -1,0 +1,87 @@
+"""integrale.dask.batch on Dask's own schedulers: the answers of integrale.batch, in its order,
+also when a worker process dies while the batch runs."""
+
+import os
+import signal
+
+import dask
+import dask.bag
+import dask.dataframe as dd
+import distributed
+import pandas as pd
+import pytest
+
+import integrale
+import integrale.dask
+from conftest import generated_cases
+
+# Nothing here may wait for ever: every wait on the cluster has a bound.
+WAIT_SECONDS = 120
+COLUMNS = ["choice", "exponent", "a", "b", "steps"]
+
+
+@pytest.fixture(scope="module")
+def client():
+    cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                       dashboard_address=None, death_timeout=WAIT_SECONDS)
+    with distributed.Client(cluster, timeout=WAIT_SECONDS) as client:
+        yield client
+    cluster.close(timeout=WAIT_SECONDS)
+
+
+@pytest.fixture(scope="module")
+def cases():
+    frame = pd.DataFrame(generated_cases(2000, seed=11), columns=COLUMNS)
+    # An index of its own, not 0 … n−1, so that a reordering cannot pass for the input's order.
+    frame.index = range(5000, 5000 + 3 * len(frame), 3)
+    return frame
+
+
+def compute(lazy, client):
+    future = client.compute(lazy)
+    return future.result(timeout=WAIT_SECONDS)
+
+
+def test_a_cluster_gives_the_answers_of_one_process_in_order(client, cases):
+    expected = integrale.batch(cases)
+    got = compute(integrale.dask.batch(dd.from_pandas(cases, npartitions=16)), client)
+    pd.testing.assert_frame_equal(got, expected)
+
+
+def test_a_bag_of_rows_or_of_dicts_gives_the_same_answers(client, cases):
+    expected = integrale.batch(cases).reset_index(drop=True)
+    rows = dask.bag.from_sequence(cases.values.tolist(), npartitions=8)
+    got = compute(integrale.dask.batch(rows), client)
+    pd.testing.assert_frame_equal(got.reset_index(drop=True), expected)
+    records = dask.bag.from_sequence(cases.to_dict("records"), npartitions=5)
+    got = compute(integrale.dask.batch(records), client)
+    pd.testing.assert_frame_equal(got.reset_index(drop=True), expected)
+
+
+@pytest.mark.parametrize("scheduler", ["threads", "sync"])
+def test_the_local_schedulers_give_the_same_answers(cases, scheduler):
+    lazy = integrale.dask.batch(dd.from_pandas(cases, npartitions=4))
+    pd.testing.assert_frame_equal(lazy.compute(scheduler=scheduler), integrale.batch(cases))
+
+
+def test_only_dask_collections_are_taken(cases):
+    with pytest.raises(TypeError):
+        integrale.dask.batch(cases)
+
+
+def test_the_batch_completes_when_a_worker_process_is_killed(client):
+    # Slow cases, so that the batch is still running when the worker dies.
+    slow = pd.DataFrame([["3", "", str(-1 - i / 1000), "1", "100000"] for i in range(96)],
+                        columns=COLUMNS)
+    expected = integrale.batch(slow)
+    parts = integrale.dask.batch(dd.from_pandas(slow, npartitions=24)).to_delayed()
+    futures = client.compute(parts)
+    distributed.wait(futures, timeout=WAIT_SECONDS, return_when="FIRST_COMPLETED")
+    pids = client.run(os.getpid, wait=True)
+    victim = sorted(pids.values())[0]
+    pending = sum(not future.done() for future in futures)
+    os.kill(victim, signal.SIGKILL)
+    distributed.wait(futures, timeout=WAIT_SECONDS)
+    got = pd.concat(client.gather(futures))
+    assert pending > 0
+    pd.testing.assert_frame_equal(got, expected)
