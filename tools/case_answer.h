@@ -27,6 +27,7 @@ struct CaseAnswer {
   std::string open;          // Edit6
   std::string interpolated;  // Edit7
   std::string error;         // the error box's text, "" when ok
+  std::string error_class;   // the error's class, "EInvalidOp", "" when ok
   // The window's six values as the calculation left them.
   CalculatorValues values;
 };

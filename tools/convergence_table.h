@@ -26,6 +26,7 @@ struct TableRow {
 struct ConvergenceTable {
   std::vector<TableRow> rows;
   ExactIntegral exact;
+  std::int32_t exponent = 0;  // n as the first calculation read it
   // Set when 2^k·N left the 32 bits of N before the last row: the table stops there.
   bool cut_short = false;
 };
@@ -52,17 +53,5 @@ struct RuleErrors {
   bool actual = false;
 };
 RuleErrors ErrorsOfRow(const ConvergenceTable& table, std::size_t row);
-
-// The texts of the table: a header and one list of cells a row. A failing row has two cells,
-// N and the error text.
-struct TableText {
-  std::vector<std::string> header;
-  std::vector<std::vector<std::string>> rows;
-};
-TableText TableCells(const ConvergenceTable& table);
-
-// Columns right-aligned for reading; or separated by tabs for spreadsheets.
-std::string AlignedTable(const TableText& text);
-std::string TabSeparatedTable(const TableText& text);
 
 }  // namespace integrale
