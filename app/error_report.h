@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/errors.h"
-#include "ui/error_box_text.h"
+#include "commands/error_box_text.h"
 
 namespace integrale {
 

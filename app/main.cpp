@@ -8,10 +8,10 @@
 #include "app/main_icon.h"
 #include "app/program_title.h"
 #include "base/real.h"
+#include "commands/calculate_command.h"
 #include "numtext/decimal_mark.h"
 #include "platform/application.h"
 #include "platform/display.h"
-#include "ui/calculate_command.h"
 #include "ui/form1.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "base/errors.h"
 #include "base/real.h"
-#include "ui/error_box_text.h"
+#include "commands/error_box_text.h"
 
 namespace integrale {
 

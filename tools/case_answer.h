@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/calculate_command.h"
+#include "commands/calculate_command.h"
 
 namespace integrale {
 

@@ -2,9 +2,9 @@
 
 #include "base/checked.h"
 #include "base/errors.h"
+#include "commands/error_box_text.h"
 #include "engine/integrands.h"
 #include "numtext/number_text.h"
-#include "ui/error_box_text.h"
 
 namespace integrale {
 

@@ -1,8 +1,8 @@
 // TForm1: the main window, built from its definition, with its two commands.
 #pragma once
 
+#include "commands/calculate_command.h"
 #include "platform/form.h"
-#include "ui/calculate_command.h"
 
 namespace integrale {
 

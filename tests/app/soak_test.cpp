@@ -16,10 +16,10 @@
 
 #include "app/error_report.h"
 #include "base/real.h"
+#include "commands/calculate_command.h"
 #include "numtext/number_text.h"
 #include "platform/application.h"
 #include "tests/app/box_closer.h"
-#include "ui/calculate_command.h"
 #include "ui/form1.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "commands/calculate_command.h"
+#include "commands/error_box_text.h"
 #include "tests/tools/run_process.h"
 #include "engine/quadrature.h"
 #include "tools/batch.h"
-#include "ui/calculate_command.h"
-#include "ui/error_box_text.h"
 
 namespace integrale {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "commands/calculate_command.h"
+#include "commands/error_box_text.h"
 #include "engine/quadrature.h"
 #include "tests/tools/run_process.h"
-#include "ui/calculate_command.h"
-#include "ui/error_box_text.h"
 
 namespace integrale {
 namespace {

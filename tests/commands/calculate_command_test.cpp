@@ -1,4 +1,4 @@
-#include "ui/calculate_command.h"
+#include "commands/calculate_command.h"
 
 #include <gtest/gtest.h>
 

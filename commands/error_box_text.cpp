@@ -1,4 +1,4 @@
-#include "ui/error_box_text.h"
+#include "commands/error_box_text.h"
 
 namespace integrale {
 

@@ -13,9 +13,9 @@
 
 #include "base/errors.h"
 #include "base/real.h"
+#include "commands/calculate_command.h"
 #include "numtext/number_text.h"
 #include "tests/numtext/fuzz/fuzz_check.h"
-#include "ui/calculate_command.h"
 
 namespace {
 

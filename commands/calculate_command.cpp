@@ -1,4 +1,4 @@
-#include "ui/calculate_command.h"
+#include "commands/calculate_command.h"
 
 #include "engine/integrand_kernels.h"
 #include "engine/integrand_rules.h"
