@@ -82,23 +82,25 @@ DataRange ValueRange(const std::vector<std::vector<Sample>>& sets) {
   return Widened({range.lo - pad, range.hi + pad});
 }
 
+constexpr const char* kCurveStyle = R"(class="dati" stroke="#000000" stroke-width="2")";
+constexpr const char* kTrapezoidStyle =
+    R"(class="dati" fill="#4a90d9" fill-opacity="0.25" stroke="#2c6db0" stroke-width="1")";
+constexpr const char* kRectangleStyle =
+    R"(class="dati" fill="none" stroke="#e07b00" stroke-width="1.2" stroke-dasharray="5,3")";
+constexpr const char* kFailingStyle = R"(class="dati" fill="#d00000" stroke="#ffffff")";
+
 void DrawCurve(SvgPicture& picture, const PlotFrame& frame, const std::vector<Sample>& samples) {
   std::vector<Point> run;
   for (const Sample& s : samples) {
     if (s.y && std::isfinite(*s.y)) {
       run.push_back(frame.At(s.x, *s.y));
     } else {
-      picture.Polyline(run, R"(stroke="#000000" stroke-width="2")");
+      picture.Polyline(run, kCurveStyle);
       run.clear();
     }
   }
-  picture.Polyline(run, R"(stroke="#000000" stroke-width="2")");
+  picture.Polyline(run, kCurveStyle);
 }
-
-constexpr const char* kTrapezoidStyle =
-    R"(fill="#4a90d9" fill-opacity="0.25" stroke="#2c6db0" stroke-width="1")";
-constexpr const char* kRectangleStyle =
-    R"(fill="none" stroke="#e07b00" stroke-width="1.2" stroke-dasharray="5,3")";
 
 void DrawTrapezoids(SvgPicture& picture, const PlotFrame& frame, const std::vector<Sample>& nodes) {
   for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
@@ -124,27 +126,27 @@ void DrawRectangles(SvgPicture& picture, const PlotFrame& frame, const Inputs& i
   }
 }
 
-std::vector<PlotFrame::LegendLine> Legend(const Inputs& in, const CaseAnswer& answer,
-                                          const std::optional<FailingNode>& failing) {
-  std::vector<PlotFrame::LegendLine> lines;
-  lines.push_back({"f(x) = " + ChosenIntegrandName(in.choice, in.exponent),
-                   R"(stroke="#000000" stroke-width="2")", false});
+std::vector<LegendLine> Legend(const Inputs& in, const CaseAnswer& answer,
+                               const std::optional<FailingNode>& failing) {
+  std::vector<LegendLine> lines;
+  lines.push_back(
+      {"f(x) = " + ChosenIntegrandName(in.choice, in.exponent), Swatch::Line, kCurveStyle});
   const bool drawn = in.steps >= 1 && in.steps <= kMaxDrawnSteps;
   if (answer.ok) {
-    lines.push_back(
-        {"INTEGRALE(Formula chiusa)= " + answer.closed, drawn ? kTrapezoidStyle : "", true});
-    lines.push_back(
-        {"INTEGRALE(Formula aperta)= " + answer.open, drawn ? kRectangleStyle : "", true});
-    lines.push_back({"Valore interpolato = " + answer.interpolated, "", false});
+    lines.push_back({"INTEGRALE(Formula chiusa)= " + answer.closed,
+                     drawn ? Swatch::Box : Swatch::None, kTrapezoidStyle});
+    lines.push_back({"INTEGRALE(Formula aperta)= " + answer.open,
+                     drawn ? Swatch::Box : Swatch::None, kRectangleStyle});
+    lines.push_back({"Valore interpolato = " + answer.interpolated, Swatch::None, ""});
   } else {
-    lines.push_back({"Errore: " + answer.error, "", false});
+    lines.push_back({"Errore: " + answer.error, Swatch::None, ""});
   }
   if (failing) {
-    lines.push_back({"nodo che fallisce: x = " + FormatRealText(failing->x),
-                     R"(fill="#d00000" stroke="#d00000")", true});
+    lines.push_back(
+        {"nodo che fallisce: x = " + FormatRealText(failing->x), Swatch::Dot, kFailingStyle});
   }
   if (!drawn) {
-    lines.push_back({"N = " + FormatIntegerText(in.steps) + ": solo la curva", "", false});
+    lines.push_back({"N = " + FormatIntegerText(in.steps) + ": solo la curva", Swatch::None, ""});
   }
   return lines;
 }
@@ -163,26 +165,28 @@ std::string CalculationPicture(const CaseInput& input, const CaseAnswer& answer)
   const std::vector<Sample> curve = CurveSamples(in, x);
   const std::vector<Sample> nodes = Nodes(in, false);
   const std::vector<Sample> midpoints = Nodes(in, true);
-  const PlotFrame frame(x, ValueRange({curve, nodes, midpoints}));
   std::optional<FailingNode> failing;
   if (!answer.ok) {
     failing = FindFailingNode(in.choice, in.exponent, in.a, in.b, in.steps);
   }
+  const DataRange y = ValueRange({curve, nodes, midpoints});
+  const std::vector<Tick> y_ticks = RoundTicks(y);
+  const std::vector<LegendLine> legend = Legend(in, answer, failing);
+  const PlotFrame frame(x, y, y_ticks, legend.size());
 
-  SvgPicture picture(PlotFrame::kWidth, PlotFrame::kHeight);
+  SvgPicture picture(PlotFrame::kWidth, frame.Height());
   frame.DrawTitle(picture, "INTEGRALE: " + ChosenIntegrandName(in.choice, in.exponent) +
                                " da a = " + FormatRealText(in.a) + " a b = " +
                                FormatRealText(in.b) + ", N = " + FormatIntegerText(in.steps));
-  frame.DrawAxes(picture, RoundTicks(x), RoundTicks(ValueRange({curve, nodes, midpoints})), "x",
-                 "f(x)");
+  frame.DrawAxes(picture, RoundTicks(x), y_ticks, "x", "f(x)");
   DrawTrapezoids(picture, frame, nodes);
   DrawRectangles(picture, frame, in, midpoints);
   picture.Line(frame.At(x.lo, 0), frame.At(x.hi, 0), R"(stroke="#606060")");
   DrawCurve(picture, frame, curve);
   if (failing) {
-    picture.Circle(frame.At(failing->x, 0), 7, R"(fill="#d00000" stroke="#ffffff")");
+    picture.Circle(frame.At(failing->x, 0), 6, kFailingStyle);
   }
-  frame.DrawLegend(picture, Legend(in, answer, failing));
+  frame.DrawLegend(picture, legend);
   // The curve met the integrand's failures on purpose: the next calculation starts clean.
   ResetFloatEnvironment();
   return picture.Document();

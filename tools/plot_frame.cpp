@@ -2,10 +2,54 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "numtext/number_text.h"
 
 namespace integrale {
+
+namespace {
+
+constexpr double kTickLabelGap = 8;    // between a tick and its label
+constexpr double kAxisTitleRoom = 30;  // the rotated title of the y axis, left of its labels
+constexpr double kEdge = 4;            // kept free at the picture's edges
+constexpr double kSwatchWidth = 24;
+
+// DejaVu Sans's advance widths in ems, by class of glyph, each the widest of its class.
+double GlyphWidth(unsigned char c) {
+  if (c >= '0' && c <= '9') {
+    return 0.64;
+  }
+  if (std::string_view(".,:;'|!ilj ()[]{}\"`").find(static_cast<char>(c)) !=
+      std::string_view::npos) {
+    return 0.40;
+  }
+  if (std::string_view("mwMW=+^<>~_%&@#").find(static_cast<char>(c)) != std::string_view::npos) {
+    return 1.0;
+  }
+  if (c >= 'A' && c <= 'Z') {
+    return 0.78;
+  }
+  return c < 0x80 ? 0.64 : 0.80;
+}
+
+}  // namespace
+
+double TextWidth(std::string_view text, double font_size) {
+  double ems = 0;
+  for (const char c : text) {
+    // One glyph for each code point: continuation bytes add nothing.
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ems += GlyphWidth(static_cast<unsigned char>(c));
+    }
+  }
+  return std::ceil(ems * font_size);
+}
+
+double FittedFontSize(std::string_view text, double font_size, double width) {
+  const double needed = TextWidth(text, font_size);
+  return needed <= width ? font_size : std::floor(font_size * width / needed);
+}
 
 std::vector<Tick> RoundTicks(DataRange range) {
   const Real span = range.hi - range.lo;
@@ -45,65 +89,115 @@ DataRange Widened(DataRange range) {
   return range;
 }
 
-PlotFrame::PlotFrame(DataRange x, DataRange y) : x_(Widened(x)), y_(Widened(y)) {}
+PlotFrame::PlotFrame(DataRange x, DataRange y, const std::vector<Tick>& y_ticks,
+                     std::size_t legend_lines)
+    : x_(Widened(x)), y_(Widened(y)), left_(0), legend_lines_(legend_lines) {
+  double widest = 0;
+  for (const Tick& tick : y_ticks) {
+    widest = std::max(widest, TextWidth(tick.label, kFontSize));
+  }
+  left_ = std::max(80.0, kEdge + kAxisTitleRoom + widest + kTickLabelGap);
+}
+
+int PlotFrame::Height() const {
+  return static_cast<int>(kPlotHeight + 10 +
+                          kLegendLineHeight * static_cast<double>(legend_lines_) + 10);
+}
 
 Point PlotFrame::At(Real x, Real y) const {
-  const Real width = kWidth - kLeft - kRight;
-  const Real height = kHeight - kTop - kBottom;
-  Real px = kLeft + (x - x_.lo) / (x_.hi - x_.lo) * width;
-  Real py = kHeight - kBottom - (y - y_.lo) / (y_.hi - y_.lo) * height;
-  px = std::clamp<Real>(std::isfinite(px) ? px : kLeft, -kWidth, 2 * kWidth);
-  py = std::clamp<Real>(std::isfinite(py) ? py : kTop, -kHeight, 2 * kHeight);
+  const Real width = Right() - left_;
+  const Real height = Bottom() - kTop;
+  Real px = left_ + (x - x_.lo) / (x_.hi - x_.lo) * width;
+  Real py = Bottom() - (y - y_.lo) / (y_.hi - y_.lo) * height;
+  px = std::clamp<Real>(std::isfinite(px) ? px : left_, -kWidth, 2 * kWidth);
+  py = std::clamp<Real>(std::isfinite(py) ? py : kTop, -kPlotHeight, 2 * kPlotHeight);
   return {static_cast<double>(px), static_cast<double>(py)};
 }
 
 void PlotFrame::DrawAxes(SvgPicture& picture, const std::vector<Tick>& x_ticks,
                          const std::vector<Tick>& y_ticks, const std::string& x_label,
                          const std::string& y_label) const {
-  const double right = kWidth - kRight;
-  const double bottom = kHeight - kBottom;
-  for (const Tick& tick : x_ticks) {
+  const double bottom = Bottom();
+  // Every k-th x label, the least k at which neighbours keep a gap of two digits between them.
+  std::size_t every = 1;
+  if (x_ticks.size() >= 2) {
+    double widest = 0;
+    for (const Tick& tick : x_ticks) {
+      widest = std::max(widest, TextWidth(tick.label, kFontSize));
+    }
+    const double spacing = std::fabs(At(x_ticks[1].at, y_.lo).first - At(x_ticks[0].at, y_.lo).first);
+    while (spacing * static_cast<double>(every) < widest + 2 * kFontSize && every < x_ticks.size()) {
+      ++every;
+    }
+  }
+  for (std::size_t i = 0; i < x_ticks.size(); ++i) {
+    const Tick& tick = x_ticks[i];
     const double x = At(tick.at, y_.lo).first;
     picture.Line({x, kTop}, {x, bottom}, R"(stroke="#e4e4e4")");
     picture.Line({x, bottom}, {x, bottom + 5}, R"(stroke="#000000")");
-    picture.Text({x, bottom + 20}, tick.label, "middle", "");
+    if (i % every == 0) {
+      const double half = TextWidth(tick.label, kFontSize) / 2;
+      const double centre = std::clamp(x, kEdge + half, kWidth - kEdge - half);
+      picture.Text({centre, bottom + 20}, tick.label, "middle", "");
+    }
   }
   for (const Tick& tick : y_ticks) {
     const double y = At(x_.lo, tick.at).second;
-    picture.Line({kLeft, y}, {right, y}, R"(stroke="#e4e4e4")");
-    picture.Line({kLeft - 5, y}, {kLeft, y}, R"(stroke="#000000")");
-    picture.Text({kLeft - 8, y + 4}, tick.label, "end", "");
+    picture.Line({left_, y}, {Right(), y}, R"(stroke="#e4e4e4")");
+    picture.Line({left_ - 5, y}, {left_, y}, R"(stroke="#000000")");
+    picture.Text({left_ - kTickLabelGap, y + 4}, tick.label, "end", "");
   }
-  picture.Rectangle({kLeft, kTop}, right - kLeft, bottom - kTop, R"(fill="none" stroke="#000000")");
-  picture.Text({(kLeft + right) / 2, kHeight - 18}, x_label, "middle", R"(font-style="italic")");
+  picture.Rectangle({left_, kTop}, Right() - left_, bottom - kTop,
+                    R"(fill="none" stroke="#000000")");
+  picture.Text({(left_ + Right()) / 2, kPlotHeight - 18}, x_label, "middle",
+               R"(font-style="italic")");
   const double middle = (kTop + bottom) / 2;
   picture.Text({18, middle}, y_label, "middle",
                "font-style=\"italic\" transform=\"rotate(-90 18 " + SvgNumber(middle) + ")\"");
 }
 
 void PlotFrame::DrawLegend(SvgPicture& picture, const std::vector<LegendLine>& lines) const {
-  const double line_height = 20;
-  const double width = 430;
-  const double x = kWidth - kRight - width - 10;
-  const double y = kTop + 10;
-  picture.Rectangle({x, y}, width, line_height * static_cast<double>(lines.size()) + 10,
-                    R"(fill="#ffffff" fill-opacity="0.9" stroke="#808080")");
+  const double x = left_;
+  const double y = kPlotHeight + 5;
+  const double width = Right() - left_;
+  picture.Rectangle({x, y}, width, kLegendLineHeight * static_cast<double>(lines.size()) + 10,
+                    R"(class="legenda" fill="#ffffff" stroke="#808080")");
   double row = y + 20;
+  const double text_left = x + 10 + kSwatchWidth + 8;
   for (const LegendLine& line : lines) {
-    if (!line.sample_style.empty()) {
-      if (line.filled) {
-        picture.Rectangle({x + 10, row - 10}, 24, 12, line.sample_style);
-      } else {
-        picture.Line({x + 10, row - 4}, {x + 34, row - 4}, line.sample_style);
-      }
+    const double middle = row - 4;
+    switch (line.swatch) {
+      case Swatch::Line:
+        picture.Line({x + 10, middle}, {x + 10 + kSwatchWidth, middle}, line.style);
+        break;
+      case Swatch::Box:
+        picture.Rectangle({x + 10, row - 10}, kSwatchWidth, 12, line.style);
+        break;
+      case Swatch::Dot:
+        picture.Circle({x + 10 + kSwatchWidth / 2, middle}, 6, line.style);
+        break;
+      case Swatch::Triangle:
+        picture.Polygon({{x + 10 + kSwatchWidth / 2 - 6, middle - 5},
+                         {x + 10 + kSwatchWidth / 2 + 6, middle - 5},
+                         {x + 10 + kSwatchWidth / 2, middle + 5}},
+                        line.style);
+        break;
+      case Swatch::None:
+        break;
     }
-    picture.Text({x + 42, row}, line.text, "start", "");
-    row += line_height;
+    const double room = x + width - 10 - text_left;
+    const double size = FittedFontSize(line.text, kFontSize, room);
+    picture.Text({text_left, row}, line.text, "start",
+                 size < kFontSize ? "font-size=\"" + SvgNumber(size) + "\"" : std::string());
+    row += kLegendLineHeight;
   }
 }
 
 void PlotFrame::DrawTitle(SvgPicture& picture, const std::string& title) const {
-  picture.Text({kWidth / 2.0, 30}, title, "middle", R"(font-size="16" font-weight="bold")");
+  // Bold glyphs are about a tenth wider than the widths measured.
+  const double size = FittedFontSize(title, 16 * 1.1, kWidth - 2 * kEdge) / 1.1;
+  picture.Text({kWidth / 2.0, 30}, title, "middle",
+               "font-size=\"" + SvgNumber(size) + "\" font-weight=\"bold\"");
 }
 
 }  // namespace integrale
