@@ -82,12 +82,15 @@ DataRange ValueRange(const std::vector<std::vector<Sample>>& sets) {
   return Widened({range.lo - pad, range.hi + pad});
 }
 
-constexpr const char* kCurveStyle = R"(class="dati" stroke="#000000" stroke-width="2")";
+constexpr const char* kCurveStyle = R"(stroke="#000000" stroke-width="2")";
 constexpr const char* kTrapezoidStyle =
-    R"(class="dati" fill="#4a90d9" fill-opacity="0.25" stroke="#2c6db0" stroke-width="1")";
+    R"(fill="#4a90d9" fill-opacity="0.25" stroke="#2c6db0" stroke-width="1")";
 constexpr const char* kRectangleStyle =
-    R"(class="dati" fill="none" stroke="#e07b00" stroke-width="1.2" stroke-dasharray="5,3")";
-constexpr const char* kFailingStyle = R"(class="dati" fill="#d00000" stroke="#ffffff")";
+    R"(fill="none" stroke="#e07b00" stroke-width="1.2" stroke-dasharray="5,3")";
+constexpr const char* kFailingStyle = R"(fill="#d00000" stroke="#ffffff")";
+
+// The attributes of a shape that stands for data, which the legend's swatch of it is not.
+std::string Data(const char* style) { return std::string("class=\"dati\" ") + style; }
 
 void DrawCurve(SvgPicture& picture, const PlotFrame& frame, const std::vector<Sample>& samples) {
   std::vector<Point> run;
@@ -95,11 +98,11 @@ void DrawCurve(SvgPicture& picture, const PlotFrame& frame, const std::vector<Sa
     if (s.y && std::isfinite(*s.y)) {
       run.push_back(frame.At(s.x, *s.y));
     } else {
-      picture.Polyline(run, kCurveStyle);
+      picture.Polyline(run, Data(kCurveStyle));
       run.clear();
     }
   }
-  picture.Polyline(run, kCurveStyle);
+  picture.Polyline(run, Data(kCurveStyle));
 }
 
 void DrawTrapezoids(SvgPicture& picture, const PlotFrame& frame, const std::vector<Sample>& nodes) {
@@ -109,7 +112,7 @@ void DrawTrapezoids(SvgPicture& picture, const PlotFrame& frame, const std::vect
     if (l.y && r.y) {
       picture.Polygon(
           {frame.At(l.x, 0), frame.At(l.x, *l.y), frame.At(r.x, *r.y), frame.At(r.x, 0)},
-          kTrapezoidStyle);
+          Data(kTrapezoidStyle));
     }
   }
 }
@@ -121,7 +124,7 @@ void DrawRectangles(SvgPicture& picture, const PlotFrame& frame, const Inputs& i
     if (m.y) {
       picture.Polygon({frame.At(m.x - half, 0), frame.At(m.x - half, *m.y),
                        frame.At(m.x + half, *m.y), frame.At(m.x + half, 0)},
-                      kRectangleStyle);
+                      Data(kRectangleStyle));
     }
   }
 }
@@ -184,7 +187,7 @@ std::string CalculationPicture(const CaseInput& input, const CaseAnswer& answer)
   picture.Line(frame.At(x.lo, 0), frame.At(x.hi, 0), R"(stroke="#606060")");
   DrawCurve(picture, frame, curve);
   if (failing) {
-    picture.Circle(frame.At(failing->x, 0), 6, kFailingStyle);
+    picture.Circle(frame.At(failing->x, 0), 6, Data(kFailingStyle));
   }
   frame.DrawLegend(picture, legend);
   // The curve met the integrand's failures on purpose: the next calculation starts clean.

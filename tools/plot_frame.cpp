@@ -14,6 +14,7 @@ constexpr double kTickLabelGap = 8;    // between a tick and its label
 constexpr double kAxisTitleRoom = 30;  // the rotated title of the y axis, left of its labels
 constexpr double kEdge = 4;            // kept free at the picture's edges
 constexpr double kSwatchWidth = 24;
+constexpr double kOverhang = 8;  // how far a value beyond the axes is drawn past the frame
 
 // DejaVu Sans's advance widths in ems, by class of glyph, each the widest of its class.
 double GlyphWidth(unsigned char c) {
@@ -109,8 +110,9 @@ Point PlotFrame::At(Real x, Real y) const {
   const Real height = Bottom() - kTop;
   Real px = left_ + (x - x_.lo) / (x_.hi - x_.lo) * width;
   Real py = Bottom() - (y - y_.lo) / (y_.hi - y_.lo) * height;
-  px = std::clamp<Real>(std::isfinite(px) ? px : left_, -kWidth, 2 * kWidth);
-  py = std::clamp<Real>(std::isfinite(py) ? py : kTop, -kPlotHeight, 2 * kPlotHeight);
+  // Never into the legend's band below, nor beyond the picture.
+  px = std::clamp<Real>(std::isfinite(px) ? px : left_, left_ - kOverhang, Right() + kOverhang);
+  py = std::clamp<Real>(std::isfinite(py) ? py : kTop, kTop - kOverhang, Bottom() + kOverhang);
   return {static_cast<double>(px), static_cast<double>(py)};
 }
 

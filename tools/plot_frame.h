@@ -52,7 +52,7 @@ class PlotFrame {
   int Height() const;
 
   // The pixel of a data point; points outside the frame are clamped a little beyond its edge,
-  // so that a very large value still draws as a line leaving the plot.
+  // so that a very large value still draws as a line leaving the plot, but not over the legend.
   Point At(Real x, Real y) const;
 
   // The x tick labels are thinned until they stand apart, and moved inwards where they would
