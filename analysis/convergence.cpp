@@ -1,0 +1,111 @@
+#include "analysis/convergence.h"
+
+#include <cmath>
+#include <limits>
+
+namespace integrale {
+
+namespace {
+
+std::optional<Real> IfFinite(Real x) {
+  return std::isfinite(x) ? std::optional<Real>(x) : std::nullopt;
+}
+
+// log2 of (q1 − q0)/(q2 − q1): the order p of a rule whose error shrinks as h^p.
+std::optional<Real> ObservedOrder(Real q0, Real q1, Real q2) {
+  const Real ratio = (q1 - q0) / (q2 - q1);
+  if (!std::isfinite(ratio) || ratio <= 0) {
+    return std::nullopt;
+  }
+  return std::log2(ratio);
+}
+
+bool RowsOk(const std::vector<ConvergenceRow>& rows, std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i <= last; ++i) {
+    if (!rows[i].outcome.Ok()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The figures of row k from its outcome, those of the rows before and the true value.
+void FillFigures(std::vector<ConvergenceRow>& rows, std::size_t k, const TrueValue& truth) {
+  ConvergenceRow& row = rows[k];
+  if (!row.outcome.Ok()) {
+    return;
+  }
+  const Real t = *row.outcome.closed;
+  const Real m = *row.outcome.open;
+  const Real s = *row.outcome.interpolated;
+  const Real spread = t - m;
+  row.closed_estimate = IfFinite(2 * spread / 3);
+  row.open_estimate = IfFinite(-spread / 3);
+  if (k >= 1 && RowsOk(rows, k - 1, k)) {
+    const Real s1 = *rows[k - 1].outcome.interpolated;
+    row.romberg = IfFinite((16 * s - s1) / 15);
+    row.interpolated_estimate = IfFinite((s1 - s) / 15);
+  }
+  if (k >= 2 && RowsOk(rows, k - 2, k)) {
+    const CalculationOutcome& r0 = rows[k - 2].outcome;
+    const CalculationOutcome& r1 = rows[k - 1].outcome;
+    row.closed_order = ObservedOrder(*r0.closed, *r1.closed, t);
+    row.open_order = ObservedOrder(*r0.open, *r1.open, m);
+    row.interpolated_order = ObservedOrder(*r0.interpolated, *r1.interpolated, s);
+  }
+  if (truth.kind == TrueValueKind::Value) {
+    row.closed_error = IfFinite(t - truth.value);
+    row.open_error = IfFinite(m - truth.value);
+    row.interpolated_error = IfFinite(s - truth.value);
+  }
+}
+
+}  // namespace
+
+ConvergenceTable RunConvergence(const CaseValues& values, int doublings,
+                                const ConvergenceProgress& progress) {
+  const int rows = doublings + 1;
+  ConvergenceTable table;
+  table.true_value = TrueIntegral(values.choice, values.exponent, values.a, values.b);
+  std::int64_t steps = values.steps;
+  for (int k = 0; k < rows; ++k) {
+    if (steps > std::numeric_limits<std::int32_t>::max() ||
+        steps < std::numeric_limits<std::int32_t>::min()) {
+      table.cut_short = true;
+      break;
+    }
+    if (k > 0 && progress) {
+      progress(k, rows, static_cast<std::int32_t>(steps));
+    }
+    CaseValues row_values = values;
+    row_values.steps = static_cast<std::int32_t>(steps);
+    ConvergenceRow& row = table.rows.emplace_back();
+    row.steps = row_values.steps;
+    row.outcome = RunCalculation(row_values);
+    FillFigures(table.rows, table.rows.size() - 1, table.true_value);
+    steps *= 2;
+  }
+  ClearFloatFlags();
+  return table;
+}
+
+RuleErrors ErrorsOfRow(const ConvergenceTable& table, std::size_t k) {
+  const ConvergenceRow& row = table.rows[k];
+  RuleErrors errors;
+  if (!row.outcome.Ok()) {
+    return errors;
+  }
+  if (table.true_value.kind == TrueValueKind::Value) {
+    errors.actual = true;
+    errors.closed = row.closed_error;
+    errors.open = row.open_error;
+    errors.interpolated = row.interpolated_error;
+    return errors;
+  }
+  errors.closed = row.closed_estimate;
+  errors.open = row.open_estimate;
+  errors.interpolated = row.interpolated_estimate;
+  return errors;
+}
+
+}  // namespace integrale
