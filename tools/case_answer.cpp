@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "base/real.h"
 #include "commands/error_box_text.h"
+#include "numtext/number_text.h"
 
 namespace integrale {
 
@@ -55,6 +56,13 @@ CaseAnswer RunCase(CaseInput input) {
     ResetFloatEnvironment();
   }
   return answer;
+}
+
+CaseValues ValuesRead(const CaseInput& input, const CaseAnswer& answer) {
+  const CalculatorValues& read = answer.values;
+  // The exponent's text passed the window's step 1, so it is an integer (or empty, 0).
+  const std::int32_t exponent = input.exponent.empty() ? 0 : ParseIntegerText(input.exponent);
+  return {read.FunctionChoice, exponent, read.LowerBound, read.UpperBound, read.StepCount};
 }
 
 }  // namespace integrale

@@ -13,13 +13,13 @@
 #include "engine/quadrature.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
+#include "pictures/pictures.h"
 #include "tools/batch.h"
 #include "tools/case_answer.h"
 #include "tools/cli_options.h"
 #include "tools/convergence_table.h"
 #include "tools/number_style.h"
 #include "tools/output.h"
-#include "tools/pictures.h"
 #include "tools/table_text.h"
 
 #ifndef INTEGRALE_VERSION
@@ -45,11 +45,18 @@ int Print(const std::string& text) {
 
 // --grafico: the picture goes to its file; a file that cannot be written fails the run.
 int SavePicture(const CliOptions& options, const std::string& document) {
-  if (!WritePicture(*options.picture, document)) {
+  if (!WriteFile(*options.picture, document)) {
     ReportSystemError("impossibile scrivere " + *options.picture, errno);
     return kExitFailure;
   }
   return kExitOk;
+}
+
+// The picture of the calculation the window made: the library runs the same rules on the values
+// the window read, and so fails where the window failed, at the node it reached.
+std::string PictureOf(const CaseInput& input, const CaseAnswer& answer) {
+  const CaseValues values = ValuesRead(input, answer);
+  return CalculationPicture(values, RunCalculation(values));
 }
 
 // The three results under the window's own labels, or the error box's text on standard error.
@@ -58,7 +65,7 @@ int SavePicture(const CliOptions& options, const std::string& document) {
 int RunOneCalculation(const CliOptions& options) {
   const CaseAnswer answer = RunCase(options.input);
   const int saved = options.picture && !answer.input_error
-                        ? SavePicture(options, CalculationPicture(options.input, answer))
+                        ? SavePicture(options, PictureOf(options.input, answer))
                         : kExitOk;
   if (!answer.ok) {
     static_cast<void>(WriteAll(STDERR_FILENO, answer.error + "\n"));
@@ -121,10 +128,10 @@ int RunTable(const CliOptions& options) {
   }
   const ConvergenceTable& table = *outcome.table;
   const int saved =
-      options.picture ? SavePicture(options, ConvergencePicture(options.input, table)) : kExitOk;
+      options.picture ? SavePicture(options, ConvergencePicture(outcome.values, table)) : kExitOk;
   std::string printout;
   if (options.json) {
-    printout = TableJson(table);
+    printout = TableJson(table, outcome.values);
   } else {
     const TableText text =
         TableCells(table, options.exact ? NumberStyle::Exact : NumberStyle::Window);

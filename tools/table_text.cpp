@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "base/errors.h"
+#include "commands/error_box_text.h"
 #include "numtext/number_text.h"
 
 namespace integrale {
@@ -14,69 +16,9 @@ namespace {
 
 const char* const kNotAvailable = "n.d.";
 
-// The numbers of one computed row; none where the table has no value.
-struct RowNumbers {
-  Real closed = 0;
-  Real open = 0;
-  Real interpolated = 0;
-  Real closed_estimate = 0;
-  Real open_estimate = 0;
-  std::optional<Real> closed_order;
-  std::optional<Real> open_order;
-  std::optional<Real> interpolated_order;
-  std::optional<Real> romberg;
-  std::optional<Real> closed_error;
-  std::optional<Real> open_error;
-  std::optional<Real> interpolated_error;
-};
-
-bool RowsOk(const ConvergenceTable& table, std::size_t first, std::size_t last) {
-  for (std::size_t i = first; i <= last; ++i) {
-    if (!table.rows[i].answer.ok) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// log2 of the ratio of successive differences of one rule, from rows k−2, k−1, k.
-std::optional<Real> Order(Real q0, Real q1, Real q2) {
-  const Real ratio = (q1 - q0) / (q2 - q1);
-  if (!std::isfinite(ratio) || ratio <= 0) {
-    return std::nullopt;
-  }
-  return std::log2(ratio);
-}
-
-RowNumbers NumbersOf(const ConvergenceTable& table, std::size_t k) {
-  const TableRow& row = table.rows[k];
-  RowNumbers n;
-  n.closed = row.closed;
-  n.open = row.open;
-  n.interpolated = row.interpolated;
-  // T − I ≈ −2(M − I) for a smooth integrand, so T − M ≈ −3(M − I).
-  const Real spread = row.closed - row.open;
-  n.closed_estimate = 2 * spread / 3;
-  n.open_estimate = -spread / 3;
-  if (k >= 2 && RowsOk(table, k - 2, k)) {
-    const TableRow& r0 = table.rows[k - 2];
-    const TableRow& r1 = table.rows[k - 1];
-    n.closed_order = Order(r0.closed, r1.closed, row.closed);
-    n.open_order = Order(r0.open, r1.open, row.open);
-    n.interpolated_order = Order(r0.interpolated, r1.interpolated, row.interpolated);
-  }
-  if (k >= 1 && RowsOk(table, k - 1, k)) {
-    n.romberg = (16 * row.interpolated - table.rows[k - 1].interpolated) / 15;
-  }
-  if (table.exact.kind == ExactKind::Value) {
-    // The sign of every error: the rule's value less the true one.
-    n.closed_error = row.closed - table.exact.value;
-    n.open_error = row.open - table.exact.value;
-    n.interpolated_error = row.interpolated - table.exact.value;
-  }
-  // The tails of these sums met underflows only; the cells are written from a clean unit.
-  ResetFloatEnvironment();
-  return n;
+// The error box's text of a failing row, as the window would show it.
+std::string ErrorTextOf(const CalculationError& error) {
+  return ErrorBoxText(Exception(error.message));
 }
 
 // x to the given number of significant digits, so that an error shows as "-6.13E-5" and not
@@ -115,46 +57,47 @@ std::string OptionalText(const std::optional<Real>& value, NumberStyle style, bo
 }
 
 // The cell of the true value where there is none: the kind of its absence.
-std::string ExactKindText(ExactKind kind) {
+std::string ExactKindText(TrueValueKind kind) {
   switch (kind) {
-    case ExactKind::Value:
+    case TrueValueKind::Value:
       return "valore";
-    case ExactKind::None:
+    case TrueValueKind::None:
       return "nessuno";
-    case ExactKind::Divergent:
+    case TrueValueKind::Divergent:
       return "divergente";
-    case ExactKind::OutOfRange:
+    case TrueValueKind::OutOfRange:
       break;
   }
   return "fuori scala";
 }
 
-std::string ExactValueText(const ExactIntegral& exact, NumberStyle style) {
-  return exact.kind == ExactKind::Value ? RealText(exact.value, style) : ExactKindText(exact.kind);
+std::string ExactValueText(const TrueValue& exact, NumberStyle style) {
+  return exact.kind == TrueValueKind::Value ? RealText(exact.value, style)
+                                            : ExactKindText(exact.kind);
 }
 
 std::vector<std::string> RowCells(const ConvergenceTable& table, std::size_t k,
                                   std::size_t columns, NumberStyle style) {
-  const TableRow& row = table.rows[k];
+  const ConvergenceRow& row = table.rows[k];
+  const CalculationOutcome& outcome = row.outcome;
   std::vector<std::string> cells = {FormatIntegerText(row.steps)};
-  if (!row.answer.ok) {
+  if (!outcome.Ok()) {
     cells.resize(columns - 1);
-    cells.push_back(row.answer.error);
+    cells.push_back(ErrorTextOf(*outcome.error));
     return cells;
   }
-  const RowNumbers n = NumbersOf(table, k);
-  const bool exact = style == NumberStyle::Exact;
-  cells.insert(cells.end(), {exact ? ExactRealText(n.closed) : row.answer.closed,
-                             exact ? ExactRealText(n.open) : row.answer.open,
-                             exact ? ExactRealText(n.interpolated) : row.answer.interpolated,
-                             ErrorText(n.closed_estimate, style), ErrorText(n.open_estimate, style),
-                             OrderText(n.closed_order, style), OrderText(n.open_order, style),
-                             OrderText(n.interpolated_order, style),
-                             OptionalText(n.romberg, style, false),
-                             ExactValueText(table.exact, style),
-                             OptionalText(n.closed_error, style, true),
-                             OptionalText(n.open_error, style, true),
-                             OptionalText(n.interpolated_error, style, true), ""});
+  // T, M and S as the window writes them, or in full.
+  cells.insert(cells.end(), {RealText(*outcome.closed, style), RealText(*outcome.open, style),
+                             RealText(*outcome.interpolated, style),
+                             OptionalText(row.closed_estimate, style, true),
+                             OptionalText(row.open_estimate, style, true),
+                             OrderText(row.closed_order, style), OrderText(row.open_order, style),
+                             OrderText(row.interpolated_order, style),
+                             OptionalText(row.romberg, style, false),
+                             ExactValueText(table.true_value, style),
+                             OptionalText(row.closed_error, style, true),
+                             OptionalText(row.open_error, style, true),
+                             OptionalText(row.interpolated_error, style, true), ""});
   return cells;
 }
 
@@ -240,39 +183,40 @@ std::string TabSeparatedTable(const TableText& text) {
   return out;
 }
 
-std::string TableJson(const ConvergenceTable& table) {
-  const CalculatorValues& values = table.rows.front().answer.values;
+std::string TableJson(const ConvergenceTable& table, const CaseValues& values) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-  for (std::size_t k = 0; k < table.rows.size(); ++k) {
-    const TableRow& row = table.rows[k];
-    if (!row.answer.ok) {
+  for (const ConvergenceRow& row : table.rows) {
+    const CalculationOutcome& outcome = row.outcome;
+    if (!outcome.Ok()) {
       rows.push_back({{"N", row.steps},
-                      {"errore", {{"classe", row.answer.error_class}, {"testo", row.answer.error}}}});
+                      {"errore",
+                       {{"classe", outcome.error->class_name},
+                        {"testo", ErrorTextOf(*outcome.error)}}}});
       continue;
     }
-    const RowNumbers n = NumbersOf(table, k);
     rows.push_back({{"N", row.steps},
-                    {"T", ExactRealText(n.closed)},
-                    {"M", ExactRealText(n.open)},
-                    {"S", ExactRealText(n.interpolated)},
-                    {"stima_errore_T", ExactRealText(n.closed_estimate)},
-                    {"stima_errore_M", ExactRealText(n.open_estimate)},
-                    {"ordine_T", JsonNumber(n.closed_order)},
-                    {"ordine_M", JsonNumber(n.open_order)},
-                    {"ordine_S", JsonNumber(n.interpolated_order)},
-                    {"romberg_S", JsonNumber(n.romberg)},
-                    {"errore_T", JsonNumber(n.closed_error)},
-                    {"errore_M", JsonNumber(n.open_error)},
-                    {"errore_S", JsonNumber(n.interpolated_error)}});
+                    {"T", ExactRealText(*outcome.closed)},
+                    {"M", ExactRealText(*outcome.open)},
+                    {"S", ExactRealText(*outcome.interpolated)},
+                    {"stima_errore_T", JsonNumber(row.closed_estimate)},
+                    {"stima_errore_M", JsonNumber(row.open_estimate)},
+                    {"ordine_T", JsonNumber(row.closed_order)},
+                    {"ordine_M", JsonNumber(row.open_order)},
+                    {"ordine_S", JsonNumber(row.interpolated_order)},
+                    {"romberg_S", JsonNumber(row.romberg)},
+                    {"errore_T", JsonNumber(row.closed_error)},
+                    {"errore_M", JsonNumber(row.open_error)},
+                    {"errore_S", JsonNumber(row.interpolated_error)}});
   }
-  const bool known = table.exact.kind == ExactKind::Value;
+  const bool known = table.true_value.kind == TrueValueKind::Value;
   const nlohmann::ordered_json document = {
-      {"funzione", values.FunctionChoice},
-      {"esponente", table.exponent},
-      {"a", ExactRealText(values.LowerBound)},
-      {"b", ExactRealText(values.UpperBound)},
-      {"valore_esatto", known ? nlohmann::ordered_json(ExactRealText(table.exact.value)) : nullptr},
-      {"tipo_valore_esatto", ExactKindText(table.exact.kind)},
+      {"funzione", values.choice},
+      {"esponente", values.exponent},
+      {"a", ExactRealText(values.a)},
+      {"b", ExactRealText(values.b)},
+      {"valore_esatto",
+       known ? nlohmann::ordered_json(ExactRealText(table.true_value.value)) : nullptr},
+      {"tipo_valore_esatto", ExactKindText(table.true_value.kind)},
       {"righe", rows},
       {"troncata", table.cut_short}};
   return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

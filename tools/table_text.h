@@ -29,6 +29,6 @@ std::string TabSeparatedTable(const TableText& text);
 
 // {"funzione":…, "esponente":…, "a":…, "b":…, "valore_esatto":…, "righe":[…], "troncata":…}:
 // every number as its exact text, null where the table says "n.d.".
-std::string TableJson(const ConvergenceTable& table);
+std::string TableJson(const ConvergenceTable& table, const CaseValues& values);
 
 }  // namespace integrale

@@ -1,5 +1,5 @@
-// The convergence table: the true values against known integrals, the observed orders and the
-// Romberg value on smooth and singular integrands, failing rows, and the table's two layouts.
+// The convergence table's texts: the observed orders and the Romberg value on smooth and
+// singular integrands, failing rows, the table's layouts, its exact cells and its JSON.
 #include "tools/convergence_table.h"
 
 #include <gtest/gtest.h>
@@ -13,84 +13,10 @@
 
 #include "numtext/number_text.h"
 #include "tests/tools/run_process.h"
-#include "tools/exact_integral.h"
-#include "tools/sine_integral.h"
 #include "tools/table_text.h"
 
 namespace integrale {
 namespace {
-
-// Within a few units of the last place of Real.
-void ExpectNear(Real want, Real got, const char* name) {
-  EXPECT_LE(std::fabs(got - want), 8 * std::numeric_limits<Real>::epsilon() * std::fabs(want))
-      << name << ": want " << static_cast<double>(want) << ", got " << static_cast<double>(got);
-}
-
-TEST(ExactIntegral, KnownIntegralsToThePrecisionOfReal) {
-  struct Case {
-    const char* name;
-    std::int32_t choice;
-    std::int32_t exponent;
-    Real a;
-    Real b;
-    Real want;
-  };
-  const Real ln3 = 1.09861228866810969139524523692252570L;
-  const Case cases[] = {
-      {"exp(-x^2) on [-1, 1]", 3, 0, -1, 1, 1.49364826562485405079893487226L},
-      {"exp(-x^2) in the tail, [5, 6]", 3, 0, 5, 6, 1.36251919525308343091173164123e-12L},
-      {"exp(-x^2) in the left tail, [-6, -5]", 3, 0, -6, -5, 1.36251919525308343091173164123e-12L},
-      {"the quarter circle, [0, 2]", 1, 0, 0, 2, std::numbers::pi_v<Real>},
-      {"the half circle, [-2, 2]", 1, 0, -2, 2, 2 * std::numbers::pi_v<Real>},
-      {"the quarter circle backwards, [2, 0]", 1, 0, 2, 0, -std::numbers::pi_v<Real>},
-      {"Si(1)", 2, 0, 0, 1, 0.946083070367183014941353313823L},
-      {"Si(pi), the Wilbraham-Gibbs constant", 2, 0, 0, std::numbers::pi_v<Real>,
-       1.85193705198246617036105337016L},
-      {"Si(10)", 2, 0, 0, 10, 1.65834759421887404933097187939L},
-      {"Si(100), the continued fraction far out", 2, 0, 0, 100, 1.5622254668890562933523451388L},
-      {"Si(3) - Si(0.5), both methods", 2, 0, 0.5L, 3, 1.35554510995640156723610354354L},
-      {"sin(x)/x across 0, [-1, 1]", 2, 0, -1, 1, 2 * 0.946083070367183014941353313823L},
-      {"x^3 on [0, 2]", 5, 3, 0, 2, 4},
-      {"x^0 on [-1, 3]", 5, 0, -1, 3, 4},
-      {"x^-2 on [1, 2]", 5, -2, 1, 2, 0.5L},
-      {"x^-1 on [1, 3]", 5, -1, 1, 3, ln3},
-      {"x^-1 on [-3, -1]", 5, -1, -3, -1, -ln3},
-  };
-  for (const Case& c : cases) {
-    const ExactIntegral exact = ExactIntegralOf(c.choice, c.exponent, c.a, c.b);
-    ASSERT_EQ(ExactKind::Value, exact.kind) << c.name;
-    ExpectNear(c.want, exact.value, c.name);
-  }
-}
-
-TEST(ExactIntegral, SaysWhereThereIsNone) {
-  struct Case {
-    const char* name;
-    std::int32_t choice;
-    std::int32_t exponent;
-    Real a;
-    Real b;
-    ExactKind want;
-  };
-  const Case cases[] = {
-      {"atan(x)/ln(2 + x^2) has no closed form", 4, 0, 0, 1, ExactKind::None},
-      {"the root is not real beyond 2", 1, 0, 0, 3, ExactKind::None},
-      {"x^-1 across 0", 5, -1, -1, 1, ExactKind::Divergent},
-      {"x^-1 from 0", 5, -1, 0, 1, ExactKind::Divergent},
-      {"x^-2 up to 0", 5, -2, -1, 0, ExactKind::Divergent},
-      {"x^100000 on [0, 2] is beyond Real", 5, 100000, 0, 2, ExactKind::OutOfRange},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(c.want, ExactIntegralOf(c.choice, c.exponent, c.a, c.b).kind) << c.name;
-  }
-}
-
-TEST(SineIntegral, IsOddAndTendsToHalfPi) {
-  for (const Real x : {0.25L, 2.0L, 7.5L, 1e6L}) {
-    EXPECT_EQ(-SineIntegral(x), SineIntegral(-x)) << static_cast<double>(x);
-  }
-  ExpectNear(std::numbers::pi_v<Real> / 2, SineIntegral(1e19L), "Si(1E19)");
-}
 
 // The cells of the last row: 6, 7, 8 are the observed orders, 9 the Romberg value.
 Real Cell(const TableText& text, std::size_t row, std::size_t column) {
@@ -224,23 +150,25 @@ TEST(ConvergenceTable, ExactCellsAndTheJsonDocumentHoldEveryBit) {
   ASSERT_TRUE(outcome.table);
   const ConvergenceTable& table = *outcome.table;
   const TableText text = TableCells(table, NumberStyle::Exact);
-  const nlohmann::json document = nlohmann::json::parse(TableJson(table));
+  const nlohmann::json document = nlohmann::json::parse(TableJson(table, outcome.values));
+  const Real exact = table.true_value.value;
   ASSERT_EQ(4u, document.at("righe").size());
-  EXPECT_EQ(table.exact.value, ReadBack(document.at("valore_esatto")));
+  EXPECT_EQ(exact, ReadBack(document.at("valore_esatto")));
   EXPECT_EQ("valore", document.at("tipo_valore_esatto"));
   EXPECT_EQ(3, document.at("funzione"));
   EXPECT_EQ(-1, ReadBack(document.at("a")));
   for (std::size_t k = 0; k < table.rows.size(); ++k) {
-    const TableRow& row = table.rows[k];
+    const ConvergenceRow& row = table.rows[k];
+    const Real closed = *row.outcome.closed;
     const nlohmann::json& cells = document.at("righe").at(k);
     EXPECT_EQ(row.steps, cells.at("N"));
-    EXPECT_EQ(row.closed, ReadBack(text.rows[k][1])) << "row " << k;
-    EXPECT_EQ(row.interpolated, ReadBack(text.rows[k][3])) << "row " << k;
-    EXPECT_EQ(table.exact.value, ReadBack(text.rows[k][10])) << "row " << k;
+    EXPECT_EQ(closed, ReadBack(text.rows[k][1])) << "row " << k;
+    EXPECT_EQ(*row.outcome.interpolated, ReadBack(text.rows[k][3])) << "row " << k;
+    EXPECT_EQ(exact, ReadBack(text.rows[k][10])) << "row " << k;
     // The sign of an error: the rule's value less the true one.
-    EXPECT_EQ(row.closed - table.exact.value, ReadBack(text.rows[k][11])) << "row " << k;
-    EXPECT_EQ(row.open, ReadBack(cells.at("M"))) << "row " << k;
-    EXPECT_EQ(row.interpolated - table.exact.value, ReadBack(cells.at("errore_S")));
+    EXPECT_EQ(closed - exact, ReadBack(text.rows[k][11])) << "row " << k;
+    EXPECT_EQ(*row.outcome.open, ReadBack(cells.at("M"))) << "row " << k;
+    EXPECT_EQ(*row.outcome.interpolated - exact, ReadBack(cells.at("errore_S")));
     EXPECT_EQ(k < 2, cells.at("ordine_T").is_null()) << "row " << k;
     EXPECT_EQ(k < 1, cells.at("romberg_S").is_null()) << "row " << k;
   }
@@ -248,13 +176,13 @@ TEST(ConvergenceTable, ExactCellsAndTheJsonDocumentHoldEveryBit) {
 
   const TableOutcome failing = RunConvergenceTable({"2", "", "0", "1", "4"}, 1, nullptr);
   ASSERT_TRUE(failing.table);
-  const nlohmann::json failed = nlohmann::json::parse(TableJson(*failing.table));
+  const nlohmann::json failed = nlohmann::json::parse(TableJson(*failing.table, failing.values));
   EXPECT_EQ("EInvalidOp", failed.at("righe").at(1).at("errore").at("classe"));
   EXPECT_EQ("Invalid floating point operation.", failed.at("righe").at(1).at("errore").at("testo"));
   // 1/x over [-1, 2] with N = 1 misses 0, but the integral diverges.
   const TableOutcome divergent = RunConvergenceTable({"5", "-1", "-1", "2", "1"}, 0, nullptr);
   ASSERT_TRUE(divergent.table);
-  const nlohmann::json unknown = nlohmann::json::parse(TableJson(*divergent.table));
+  const nlohmann::json unknown = nlohmann::json::parse(TableJson(*divergent.table, divergent.values));
   EXPECT_TRUE(unknown.at("valore_esatto").is_null());
   EXPECT_EQ("divergente", unknown.at("tipo_valore_esatto"));
   EXPECT_EQ(-1, unknown.at("esponente"));

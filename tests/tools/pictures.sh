@@ -67,6 +67,12 @@ picture narrow_interval 0 -f 5 -n 3 -a 1 -b 1.0000000001 -N 4
 picture wide_interval 0 -f 3 -a 0 -b 1E10 -N 8
 picture tiny_values 0 -f 5 -n 3 -a 1E-10 -b 1.0000000001E-10 -N 4
 
+# The sum f(a) + f(b) overflows: the calculation fails at no node, and the picture marks none.
+picture sum_overflows 1 -f 5 -n -2 -a -1.1E-2466 -b 1.1E-2466 -N 1
+contains sum_overflows "Errore: Floating point overflow."
+grep -F "nodo che fallisce" "$work/sum_overflows.svg" >/dev/null &&
+  fail sum_overflows "a failing node is marked"
+
 picture many_steps 0 -f 5 -n 3 -a 0 -b 2 -N 1000
 contains many_steps "N = 1000: solo la curva"
 grep -F "<polygon" "$work/many_steps.svg" >/dev/null && fail many_steps "shapes drawn for N = 1000"
@@ -81,8 +87,9 @@ contains table_exact "T chiusa (errore vero)"
 contains table_exact "pendenza 2"
 contains table_exact "pendenza 4"
 
-picture table_estimated 0 -f 4 -a 0 -b 3 -N 4 --tabella 6
-contains table_estimated "S interpolato (errore stimato)"
+# atan(x)/ln(2 + x^2) has no closed form, but its true value is known all the same.
+picture table_atan_log 0 -f 4 -a 0 -b 3 -N 4 --tabella 6
+contains table_atan_log "S interpolato (errore vero)"
 
 picture table_failing 0 -f 2 -a 0 -b 1 -N 4 --tabella 3
 contains table_failing "nessun errore da disegnare"
@@ -96,6 +103,7 @@ picture table_guides 0 -f 3 -a 0 -b 1 -N 1 --tabella 12
 picture table_divergent 0 -f 5 -n -1 -a -1 -b 2 -N 1 --tabella 6
 contains table_divergent "(divergente)"
 contains table_divergent "integrale diverge"
+contains table_divergent "S interpolato (errore stimato)"
 
 # A text that is not a number leaves nothing to draw, and a file that cannot be written is an
 # error of its own.

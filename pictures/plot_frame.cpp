@@ -1,4 +1,4 @@
-#include "tools/plot_frame.h"
+#include "pictures/plot_frame.h"
 
 #include <algorithm>
 #include <cmath>

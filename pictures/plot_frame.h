@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/real.h"
-#include "tools/svg_picture.h"
+#include "pictures/svg_picture.h"
 
 namespace integrale {
 

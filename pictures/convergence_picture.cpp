@@ -1,18 +1,13 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
 
+#include "analysis/integrand_choices.h"
 #include "numtext/number_text.h"
-#include "tools/chosen_integrand.h"
-#include "tools/output.h"
-#include "tools/pictures.h"
-#include "tools/plot_frame.h"
+#include "pictures/pictures.h"
+#include "pictures/plot_frame.h"
 
 namespace integrale {
 
@@ -75,7 +70,7 @@ std::vector<Tick> DecadeTicks(DataRange y) {
 
 std::vector<Tick> StepTicks(const ConvergenceTable& table) {
   std::vector<Tick> ticks;
-  for (const TableRow& row : table.rows) {
+  for (const ConvergenceRow& row : table.rows) {
     if (row.steps > 0) {
       ticks.push_back({std::log10(static_cast<Real>(row.steps)), FormatIntegerText(row.steps)});
     }
@@ -145,7 +140,7 @@ void DrawSeries(SvgPicture& picture, const PlotFrame& frame, const Series& serie
 
 }  // namespace
 
-std::string ConvergencePicture(const CaseInput& input, const ConvergenceTable& table) {
+std::string ConvergencePicture(const CaseValues& values, const ConvergenceTable& table) {
   std::vector<Series> all = {
       {"T chiusa", "#2c6db0", {}}, {"M aperta", "#e07b00", {}}, {"S interpolato", "#2a9d3a", {}}};
   bool actual = false;
@@ -181,7 +176,7 @@ std::string ConvergencePicture(const CaseInput& input, const ConvergenceTable& t
     legend.push_back({"errore esattamente 0 (sul bordo inferiore, nel colore della formula)",
                       Swatch::Triangle, R"(fill="#808080")"});
   }
-  if (table.exact.kind == ExactKind::Divergent) {
+  if (table.true_value.kind == TrueValueKind::Divergent) {
     legend.push_back({"l'integrale diverge: nessun valore esatto, le stime non misurano un errore",
                       Swatch::None, ""});
   }
@@ -192,12 +187,10 @@ std::string ConvergencePicture(const CaseInput& input, const ConvergenceTable& t
   const std::vector<Tick> y_ticks = DecadeTicks(y);
   const PlotFrame frame(x, y, y_ticks, legend.size());
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
-  const CalculatorValues& values = table.rows.front().answer.values;
-  const std::int32_t exponent = input.exponent.empty() ? 0 : ParseIntegerText(input.exponent);
-  frame.DrawTitle(picture, "Convergenza: " + ChosenIntegrandName(values.FunctionChoice, exponent) +
-                               " da a = " + FormatRealText(values.LowerBound) +
-                               " a b = " + FormatRealText(values.UpperBound) +
-                               (table.exact.kind == ExactKind::Divergent ? " (divergente)" : ""));
+  frame.DrawTitle(picture, "Convergenza: " + IntegrandName(values.choice, values.exponent) +
+                               " da a = " + FormatRealText(values.a) +
+                               " a b = " + FormatRealText(values.b) +
+                               (table.true_value.kind == TrueValueKind::Divergent ? " (divergente)" : ""));
   frame.DrawAxes(picture, StepTicks(table), y_ticks, "N",
                  actual ? "|errore| vero" : "|errore| stimato");
   std::vector<Box> labels;
@@ -217,20 +210,6 @@ std::string ConvergencePicture(const CaseInput& input, const ConvergenceTable& t
   frame.DrawLegend(picture, legend);
   ResetFloatEnvironment();
   return picture.Document();
-}
-
-bool WritePicture(const std::string& path, const std::string& document) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    return false;
-  }
-  const bool written = WriteAll(fd, document);
-  const int saved = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written) {
-    errno = saved;
-  }
-  return written && closed;
 }
 
 }  // namespace integrale

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/integrand_choices.h"
 #include "base/errors.h"
+#include "commands/error_box_text.h"
 #include "numtext/number_text.h"
-#include "tools/chosen_integrand.h"
-#include "tools/pictures.h"
-#include "tools/plot_frame.h"
+#include "pictures/pictures.h"
+#include "pictures/plot_frame.h"
 
 namespace integrale {
 
@@ -15,13 +16,7 @@ namespace {
 
 constexpr int kCurveSamples = 600;
 
-struct Inputs {
-  std::int32_t choice = 1;
-  std::int32_t exponent = 0;
-  Real a = 0;
-  Real b = 0;
-  std::int32_t steps = 0;
-};
+using Inputs = CaseValues;
 
 // The value at x for drawing, or none where the integrand fails. x^n comes from the library's
 // power: the product of |n| factors would cost up to 2^31 multiplications at each of the curve's
@@ -32,7 +27,7 @@ std::optional<Real> ValueAt(const Inputs& in, Real x) {
     return std::isfinite(y) ? std::optional<Real>(y) : std::nullopt;
   }
   try {
-    return ChosenIntegrand(in.choice, in.exponent, x);
+    return IntegrandAt(in.choice, in.exponent, x);
   } catch (const Exception&) {
     return std::nullopt;
   }
@@ -129,24 +124,26 @@ void DrawRectangles(SvgPicture& picture, const PlotFrame& frame, const Inputs& i
   }
 }
 
-std::vector<LegendLine> Legend(const Inputs& in, const CaseAnswer& answer,
-                               const std::optional<FailingNode>& failing) {
+std::vector<LegendLine> Legend(const Inputs& in, const CalculationOutcome& outcome) {
   std::vector<LegendLine> lines;
   lines.push_back(
-      {"f(x) = " + ChosenIntegrandName(in.choice, in.exponent), Swatch::Line, kCurveStyle});
+      {"f(x) = " + IntegrandName(in.choice, in.exponent), Swatch::Line, kCurveStyle});
   const bool drawn = in.steps >= 1 && in.steps <= kMaxDrawnSteps;
-  if (answer.ok) {
-    lines.push_back({"INTEGRALE(Formula chiusa)= " + answer.closed,
+  // The window's own labels and texts.
+  if (outcome.Ok()) {
+    lines.push_back({"INTEGRALE(Formula chiusa)= " + FormatRealText(*outcome.closed),
                      drawn ? Swatch::Box : Swatch::None, kTrapezoidStyle});
-    lines.push_back({"INTEGRALE(Formula aperta)= " + answer.open,
+    lines.push_back({"INTEGRALE(Formula aperta)= " + FormatRealText(*outcome.open),
                      drawn ? Swatch::Box : Swatch::None, kRectangleStyle});
-    lines.push_back({"Valore interpolato = " + answer.interpolated, Swatch::None, ""});
-  } else {
-    lines.push_back({"Errore: " + answer.error, Swatch::None, ""});
-  }
-  if (failing) {
     lines.push_back(
-        {"nodo che fallisce: x = " + FormatRealText(failing->x), Swatch::Dot, kFailingStyle});
+        {"Valore interpolato = " + FormatRealText(*outcome.interpolated), Swatch::None, ""});
+  } else {
+    lines.push_back(
+        {"Errore: " + ErrorBoxText(Exception(outcome.error->message)), Swatch::None, ""});
+  }
+  if (outcome.failing_node) {
+    lines.push_back({"nodo che fallisce: x = " + FormatRealText(*outcome.failing_node),
+                     Swatch::Dot, kFailingStyle});
   }
   if (!drawn) {
     lines.push_back({"N = " + FormatIntegerText(in.steps) + ": solo la curva", Swatch::None, ""});
@@ -156,29 +153,19 @@ std::vector<LegendLine> Legend(const Inputs& in, const CaseAnswer& answer,
 
 }  // namespace
 
-std::string CalculationPicture(const CaseInput& input, const CaseAnswer& answer) {
-  Inputs in;
-  in.choice = answer.values.FunctionChoice;
-  in.exponent = input.exponent.empty() ? 0 : ParseIntegerText(input.exponent);
-  in.a = answer.values.LowerBound;
-  in.b = answer.values.UpperBound;
-  in.steps = answer.values.StepCount;
-
+std::string CalculationPicture(const CaseValues& values, const CalculationOutcome& outcome) {
+  const Inputs& in = values;
   const DataRange x = Widened({std::min(in.a, in.b), std::max(in.a, in.b)});
   const std::vector<Sample> curve = CurveSamples(in, x);
   const std::vector<Sample> nodes = Nodes(in, false);
   const std::vector<Sample> midpoints = Nodes(in, true);
-  std::optional<FailingNode> failing;
-  if (!answer.ok) {
-    failing = FindFailingNode(in.choice, in.exponent, in.a, in.b, in.steps);
-  }
   const DataRange y = ValueRange({curve, nodes, midpoints});
   const std::vector<Tick> y_ticks = RoundTicks(y);
-  const std::vector<LegendLine> legend = Legend(in, answer, failing);
+  const std::vector<LegendLine> legend = Legend(in, outcome);
   const PlotFrame frame(x, y, y_ticks, legend.size());
 
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
-  frame.DrawTitle(picture, "INTEGRALE: " + ChosenIntegrandName(in.choice, in.exponent) +
+  frame.DrawTitle(picture, "INTEGRALE: " + IntegrandName(in.choice, in.exponent) +
                                " da a = " + FormatRealText(in.a) + " a b = " +
                                FormatRealText(in.b) + ", N = " + FormatIntegerText(in.steps));
   frame.DrawAxes(picture, RoundTicks(x), y_ticks, "x", "f(x)");
@@ -186,8 +173,8 @@ std::string CalculationPicture(const CaseInput& input, const CaseAnswer& answer)
   DrawRectangles(picture, frame, in, midpoints);
   picture.Line(frame.At(x.lo, 0), frame.At(x.hi, 0), R"(stroke="#606060")");
   DrawCurve(picture, frame, curve);
-  if (failing) {
-    picture.Circle(frame.At(failing->x, 0), 6, Data(kFailingStyle));
+  if (outcome.failing_node) {
+    picture.Circle(frame.At(*outcome.failing_node, 0), 6, Data(kFailingStyle));
   }
   frame.DrawLegend(picture, legend);
   // The curve met the integrand's failures on purpose: the next calculation starts clean.
