@@ -85,7 +85,9 @@ constexpr const char* kRectangleStyle =
 constexpr const char* kFailingStyle = R"(fill="#d00000" stroke="#ffffff")";
 
 // The attributes of a shape that stands for data, which the legend's swatch of it is not.
-std::string Data(const char* style) { return std::string("class=\"dati\" ") + style; }
+std::string Data(const char* style) {
+  return std::string("class=\"dati\" ") + style;
+}
 
 void DrawCurve(SvgPicture& picture, const PlotFrame& frame, const std::vector<Sample>& samples) {
   std::vector<Point> run;
@@ -126,8 +128,7 @@ void DrawRectangles(SvgPicture& picture, const PlotFrame& frame, const Inputs& i
 
 std::vector<LegendLine> Legend(const Inputs& in, const CalculationOutcome& outcome) {
   std::vector<LegendLine> lines;
-  lines.push_back(
-      {"f(x) = " + IntegrandName(in.choice, in.exponent), Swatch::Line, kCurveStyle});
+  lines.push_back({"f(x) = " + IntegrandName(in.choice, in.exponent), Swatch::Line, kCurveStyle});
   const bool drawn = in.steps >= 1 && in.steps <= kMaxDrawnSteps;
   // The window's own labels and texts.
   if (outcome.Ok()) {
@@ -142,8 +143,8 @@ std::vector<LegendLine> Legend(const Inputs& in, const CalculationOutcome& outco
         {"Errore: " + ErrorBoxText(Exception(outcome.error->message)), Swatch::None, ""});
   }
   if (outcome.failing_node) {
-    lines.push_back({"nodo che fallisce: x = " + FormatRealText(*outcome.failing_node),
-                     Swatch::Dot, kFailingStyle});
+    lines.push_back({"nodo che fallisce: x = " + FormatRealText(*outcome.failing_node), Swatch::Dot,
+                     kFailingStyle});
   }
   if (!drawn) {
     lines.push_back({"N = " + FormatIntegerText(in.steps) + ": solo la curva", Swatch::None, ""});
@@ -165,9 +166,9 @@ std::string CalculationPicture(const CaseValues& values, const CalculationOutcom
   const PlotFrame frame(x, y, y_ticks, legend.size());
 
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
-  frame.DrawTitle(picture, "INTEGRALE: " + IntegrandName(in.choice, in.exponent) +
-                               " da a = " + FormatRealText(in.a) + " a b = " +
-                               FormatRealText(in.b) + ", N = " + FormatIntegerText(in.steps));
+  frame.DrawTitle(picture, "INTEGRALE: " + IntegrandName(in.choice, in.exponent) + " da a = " +
+                               FormatRealText(in.a) + " a b = " + FormatRealText(in.b) +
+                               ", N = " + FormatIntegerText(in.steps));
   frame.DrawAxes(picture, RoundTicks(x), y_ticks, "x", "f(x)");
   DrawTrapezoids(picture, frame, nodes);
   DrawRectangles(picture, frame, in, midpoints);

@@ -104,9 +104,8 @@ void DrawGuide(SvgPicture& picture, const PlotFrame& frame, const ErrorPoint& th
   const double width = TextWidth(label, PlotFrame::kFontSize);
   const double right = std::min(end.first - 4, frame.Right() - 4);
   Box box{right - width, end.second - 6 - PlotFrame::kFontSize, right, end.second - 6};
-  for (int tries = 0; tries < 20 && std::any_of(taken.begin(), taken.end(), [&box](const Box& b) {
-                        return b.Overlaps(box);
-                      });
+  for (int tries = 0; tries < 20 && std::any_of(taken.begin(), taken.end(),
+                                                [&box](const Box& b) { return b.Overlaps(box); });
        ++tries) {
     box.top -= PlotFrame::kFontSize + 4;
     box.bottom -= PlotFrame::kFontSize + 4;
@@ -187,10 +186,10 @@ std::string ConvergencePicture(const CaseValues& values, const ConvergenceTable&
   const std::vector<Tick> y_ticks = DecadeTicks(y);
   const PlotFrame frame(x, y, y_ticks, legend.size());
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
-  frame.DrawTitle(picture, "Convergenza: " + IntegrandName(values.choice, values.exponent) +
-                               " da a = " + FormatRealText(values.a) +
-                               " a b = " + FormatRealText(values.b) +
-                               (table.true_value.kind == TrueValueKind::Divergent ? " (divergente)" : ""));
+  frame.DrawTitle(picture,
+                  "Convergenza: " + IntegrandName(values.choice, values.exponent) +
+                      " da a = " + FormatRealText(values.a) + " a b = " + FormatRealText(values.b) +
+                      (table.true_value.kind == TrueValueKind::Divergent ? " (divergente)" : ""));
   frame.DrawAxes(picture, StepTicks(table), y_ticks, "N",
                  actual ? "|errore| vero" : "|errore| stimato");
   std::vector<Box> labels;

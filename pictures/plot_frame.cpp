@@ -127,8 +127,10 @@ void PlotFrame::DrawAxes(SvgPicture& picture, const std::vector<Tick>& x_ticks,
     for (const Tick& tick : x_ticks) {
       widest = std::max(widest, TextWidth(tick.label, kFontSize));
     }
-    const double spacing = std::fabs(At(x_ticks[1].at, y_.lo).first - At(x_ticks[0].at, y_.lo).first);
-    while (spacing * static_cast<double>(every) < widest + 2 * kFontSize && every < x_ticks.size()) {
+    const double spacing =
+        std::fabs(At(x_ticks[1].at, y_.lo).first - At(x_ticks[0].at, y_.lo).first);
+    while (spacing * static_cast<double>(every) < widest + 2 * kFontSize &&
+           every < x_ticks.size()) {
       ++every;
     }
   }

@@ -42,7 +42,9 @@ struct Piece {
   std::size_t bytes = 0;  // of the input lines, for the budget
 };
 
-std::size_t BytesOf(const Line& line) { return line.text.size() + kLineOverhead; }
+std::size_t BytesOf(const Line& line) {
+  return line.text.size() + kLineOverhead;
+}
 
 // The lines to answer, the answers waiting for their turn, and the budget of pending bytes that
 // holds the reader back.
@@ -82,7 +84,8 @@ class Pipeline {
       return false;
     }
     const std::size_t most = std::max<std::size_t>(1, limits_.max_chunk_lines);
-    const std::size_t share = std::clamp<std::size_t>(work_.size() / (2 * workers_), 1, most);
+    const std::size_t share =
+        std::clamp<std::size_t>(work_.size() / (std::size_t{2} * workers_), 1, most);
     group.clear();
     for (std::size_t i = 0; i < share; ++i) {
       group.push_back(std::move(work_.front()));

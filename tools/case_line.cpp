@@ -47,8 +47,8 @@ void AppendAnswerLine(const CaseAnswer& answer, const AnswerFormat& format, std:
   const Real open = answer.values.OpenResult;
   if (format.json) {
     out += answer.ok ? nlohmann::ordered_json{{"T", ExactRealText(closed)},
-                                      {"M", ExactRealText(open)},
-                                      {"S", ExactRealText(InterpolatedValue(closed, open))}}
+                                              {"M", ExactRealText(open)},
+                                              {"S", ExactRealText(InterpolatedValue(closed, open))}}
                            .dump()
                      : ErrorJson(answer.error_class, answer.error);
   } else if (!answer.ok) {

@@ -153,8 +153,9 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
 
 void CheckCombination(const CliOptions& options, const Seen& seen) {
   if (seen.batch && (seen.any_field || seen.table || options.picture)) {
-    throw UsageError{"--batch legge i casi dai file o dallo standard input: non vuole -f, -n, -a, "
-                     "-b, -N, --tabella né --grafico"};
+    throw UsageError{
+        "--batch legge i casi dai file o dallo standard input: non vuole -f, -n, -a, "
+        "-b, -N, --tabella né --grafico"};
   }
   if (!seen.batch && !options.batch_files.empty()) {
     throw UsageError{"argomento inatteso: " + options.batch_files.front()};
@@ -196,6 +197,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
   std::vector<std::string> texts = {"integrale-cli"};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
   for (std::string& text : texts) {
     argv.push_back(text.data());
   }

@@ -19,7 +19,7 @@ struct CliOptions {
   bool tab_separated = false;
   bool exact = false;  // --esatto: every number as the shortest text that reads back to it
   bool json = false;
-  std::optional<std::string> picture;  // --grafico FILE.svg
+  std::optional<std::string> picture;    // --grafico FILE.svg
   std::vector<std::string> batch_files;  // --batch FILE…: none, or "-", is standard input
 };
 

@@ -76,8 +76,8 @@ std::string ExactValueText(const TrueValue& exact, NumberStyle style) {
                                             : ExactKindText(exact.kind);
 }
 
-std::vector<std::string> RowCells(const ConvergenceTable& table, std::size_t k,
-                                  std::size_t columns, NumberStyle style) {
+std::vector<std::string> RowCells(const ConvergenceTable& table, std::size_t k, std::size_t columns,
+                                  NumberStyle style) {
   const ConvergenceRow& row = table.rows[k];
   const CalculationOutcome& outcome = row.outcome;
   std::vector<std::string> cells = {FormatIntegerText(row.steps)};
@@ -87,17 +87,15 @@ std::vector<std::string> RowCells(const ConvergenceTable& table, std::size_t k,
     return cells;
   }
   // T, M and S as the window writes them, or in full.
-  cells.insert(cells.end(), {RealText(*outcome.closed, style), RealText(*outcome.open, style),
-                             RealText(*outcome.interpolated, style),
-                             OptionalText(row.closed_estimate, style, true),
-                             OptionalText(row.open_estimate, style, true),
-                             OrderText(row.closed_order, style), OrderText(row.open_order, style),
-                             OrderText(row.interpolated_order, style),
-                             OptionalText(row.romberg, style, false),
-                             ExactValueText(table.true_value, style),
-                             OptionalText(row.closed_error, style, true),
-                             OptionalText(row.open_error, style, true),
-                             OptionalText(row.interpolated_error, style, true), ""});
+  cells.insert(
+      cells.end(),
+      {RealText(*outcome.closed, style), RealText(*outcome.open, style),
+       RealText(*outcome.interpolated, style), OptionalText(row.closed_estimate, style, true),
+       OptionalText(row.open_estimate, style, true), OrderText(row.closed_order, style),
+       OrderText(row.open_order, style), OrderText(row.interpolated_order, style),
+       OptionalText(row.romberg, style, false), ExactValueText(table.true_value, style),
+       OptionalText(row.closed_error, style, true), OptionalText(row.open_error, style, true),
+       OptionalText(row.interpolated_error, style, true), ""});
   return cells;
 }
 
@@ -107,7 +105,9 @@ std::size_t Width(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-bool Failed(const std::vector<std::string>& row) { return !row.back().empty(); }
+bool Failed(const std::vector<std::string>& row) {
+  return !row.back().empty();
+}
 
 nlohmann::ordered_json JsonNumber(const std::optional<Real>& value) {
   return value ? nlohmann::ordered_json(ExactRealText(*value)) : nlohmann::ordered_json(nullptr);
@@ -117,10 +117,10 @@ nlohmann::ordered_json JsonNumber(const std::optional<Real>& value) {
 
 TableText TableCells(const ConvergenceTable& table, NumberStyle style) {
   TableText text;
-  text.header = {"N",           "T chiusa",      "M aperta",      "S interpolato",
-                 "stima err. T", "stima err. M",  "ordine T",      "ordine M",
-                 "ordine S",    "Romberg S",     "valore esatto", "errore T",
-                 "errore M",    "errore S",      "errore"};
+  text.header = {
+      "N",        "T chiusa", "M aperta", "S interpolato", "stima err. T",  "stima err. M",
+      "ordine T", "ordine M", "ordine S", "Romberg S",     "valore esatto", "errore T",
+      "errore M", "errore S", "errore"};
   for (std::size_t k = 0; k < table.rows.size(); ++k) {
     text.rows.push_back(RowCells(table, k, text.header.size(), style));
   }
@@ -188,10 +188,10 @@ std::string TableJson(const ConvergenceTable& table, const CaseValues& values) {
   for (const ConvergenceRow& row : table.rows) {
     const CalculationOutcome& outcome = row.outcome;
     if (!outcome.Ok()) {
-      rows.push_back({{"N", row.steps},
-                      {"errore",
-                       {{"classe", outcome.error->class_name},
-                        {"testo", ErrorTextOf(*outcome.error)}}}});
+      rows.push_back(
+          {{"N", row.steps},
+           {"errore",
+            {{"classe", outcome.error->class_name}, {"testo", ErrorTextOf(*outcome.error)}}}});
       continue;
     }
     rows.push_back({{"N", row.steps},

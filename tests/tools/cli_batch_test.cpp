@@ -16,8 +16,8 @@
 
 #include "commands/calculate_command.h"
 #include "commands/error_box_text.h"
-#include "tests/tools/run_process.h"
 #include "engine/quadrature.h"
+#include "tests/tools/run_process.h"
 #include "tools/batch.h"
 
 namespace integrale {
@@ -227,7 +227,7 @@ Real ReadBack(const std::string& text) {
 }
 
 const std::vector<std::string> kExactLines = {
-    "3\t\t-1\t1\t10",   "1\t\t0\t2\t7",         "5\t7\t1\t1.000001\t3",
+    "3\t\t-1\t1\t10",    "1\t\t0\t2\t7",          "5\t7\t1\t1.000001\t3",
     "2\t\t1E-10\t2E-10", "4\t\t-1E300\t1E300\t2", "5\t-3\t1E3\t1.0000001E3\t1",
 };
 
@@ -272,8 +272,7 @@ TEST(CliBatch, JsonIsOneObjectALine) {
     const WindowValues want = WindowValuesOf(kExactLines[i]);
     EXPECT_EQ(want.closed, ReadBack(objects[i].at("T").get<std::string>())) << kExactLines[i];
     EXPECT_EQ(want.open, ReadBack(objects[i].at("M").get<std::string>())) << kExactLines[i];
-    EXPECT_EQ(want.interpolated, ReadBack(objects[i].at("S").get<std::string>()))
-        << kExactLines[i];
+    EXPECT_EQ(want.interpolated, ReadBack(objects[i].at("S").get<std::string>())) << kExactLines[i];
   }
   const auto error = [&objects](std::size_t i) { return objects.at(i).at("errore"); };
   const std::size_t e = kExactLines.size();

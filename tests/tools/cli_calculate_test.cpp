@@ -169,7 +169,8 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
       {{"-a", "0", "--tabella", "2"}, "manca l'opzione -b (l'estremo superiore)"},
       {{"-a", "0", "-b", "1", "-x"}, "opzione sconosciuta: -x"},
       {{"-a", "0", "-b", "1", "--funzionex=3"}, "opzione sconosciuta: --funzionex"},
-      {{"-a", "0", "-b", "1", "--e", "3"}, "opzione ambigua: --e (può essere --esponente, --esatto)"},
+      {{"-a", "0", "-b", "1", "--e", "3"},
+       "opzione ambigua: --e (può essere --esponente, --esatto)"},
       {{"-a", "0", "-b", "1", "--t", "3"}, "opzione ambigua: --t (può essere --tabella, --tsv)"},
       {{"-a", "0", "-b", "1", "--esatto=si"}, "--esatto non vuole un valore"},
       {{"-a", "0", "-b"}, "manca il valore di -b"},
@@ -187,7 +188,8 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
     EXPECT_EQ(2, got.exit_code) << c.reason;
     EXPECT_EQ("", got.out) << c.reason;
     EXPECT_EQ(0u, got.err.find("integrale-cli: " + std::string(c.reason) + "\nuso: "))
-        << c.reason << "\n" << got.err;
+        << c.reason << "\n"
+        << got.err;
   }
 }
 
@@ -213,8 +215,8 @@ TEST(CliCalculate, ExactResultsReadBackToTheWindowsValues) {
     Calculate(fields, values);
     const Real want[] = {values.ClosedResult, values.OpenResult,
                          InterpolatedValue(values.ClosedResult, values.OpenResult)};
-    const char* const labels[] = {"INTEGRALE(Formula chiusa)= ", "INTEGRALE(Formula aperta)= ",
-                                  "Valore interpolato = "};
+    const char* const labels[] = {
+        "INTEGRALE(Formula chiusa)= ", "INTEGRALE(Formula aperta)= ", "Valore interpolato = "};
     std::size_t start = 0;
     for (std::size_t i = 0; i < 3; ++i) {
       const std::size_t end = got.out.find('\n', start);

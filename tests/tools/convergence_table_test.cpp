@@ -121,8 +121,8 @@ TEST(ConvergenceTable, AlignedAndTabSeparatedLayouts) {
   EXPECT_EQ(0u, tsv.find("N\tT chiusa\tM aperta\tS interpolato\tstima err. T\tstima err. M\t"
                          "ordine T\tordine M\tordine S\tRomberg S\tvalore esatto\terrore T\t"
                          "errore M\terrore S\terrore\n"));
-  EXPECT_NE(std::string::npos, tsv.find("\n2" + std::string(13, '\t') +
-                                        "\tInvalid floating point operation.\n"));
+  EXPECT_NE(std::string::npos,
+            tsv.find("\n2" + std::string(13, '\t') + "\tInvalid floating point operation.\n"));
   // Rectangular: every line has the header's fields, the computed row an empty error field.
   std::size_t start = 0;
   for (std::size_t end = tsv.find('\n'); end != std::string::npos;
@@ -182,7 +182,8 @@ TEST(ConvergenceTable, ExactCellsAndTheJsonDocumentHoldEveryBit) {
   // 1/x over [-1, 2] with N = 1 misses 0, but the integral diverges.
   const TableOutcome divergent = RunConvergenceTable({"5", "-1", "-1", "2", "1"}, 0, nullptr);
   ASSERT_TRUE(divergent.table);
-  const nlohmann::json unknown = nlohmann::json::parse(TableJson(*divergent.table, divergent.values));
+  const nlohmann::json unknown =
+      nlohmann::json::parse(TableJson(*divergent.table, divergent.values));
   EXPECT_TRUE(unknown.at("valore_esatto").is_null());
   EXPECT_EQ("divergente", unknown.at("tipo_valore_esatto"));
   EXPECT_EQ(-1, unknown.at("esponente"));
