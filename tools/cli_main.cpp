@@ -52,11 +52,19 @@ int SavePicture(const CliOptions& options, const std::string& document) {
   return kExitOk;
 }
 
-// The picture of the calculation the window made: the library runs the same rules on the values
-// the window read, and so fails where the window failed, at the node it reached.
+// The picture of the calculation the window made. After a failure the library runs the same
+// rules on the values the window read, and so fails where the window failed, at the node it
+// reached; after a success the window's values are the outcome.
 std::string PictureOf(const CaseInput& input, const CaseAnswer& answer) {
   const CaseValues values = ValuesRead(input, answer);
-  return CalculationPicture(values, RunCalculation(values));
+  if (!answer.ok) {
+    return CalculationPicture(values, RunCalculation(values));
+  }
+  CalculationOutcome outcome;
+  outcome.closed = answer.values.ClosedResult;
+  outcome.open = answer.values.OpenResult;
+  outcome.interpolated = InterpolatedValue(*outcome.closed, *outcome.open);
+  return CalculationPicture(values, outcome);
 }
 
 // The three results under the window's own labels, or the error box's text on standard error.
