@@ -24,13 +24,24 @@ Wide AtanLog(const Wide& x) {
   return atan(x) / log(2 + x * x);
 }
 
+// ∫ f over [lo, hi] as (hi − lo)·s·∫ f(lo + (hi − lo)·u)/s over [0, 1], s the size of f at hi
+// (f > 0 there): the rule's tests of convergence then see values about 1, whatever the scale
+// of x and of f, from 10^−4951 to 10^4932.
+template <class F>
+Wide ScaledIntegral(const F& f, const Wide& lo, const Wide& hi) {
+  using Rule = boost::math::quadrature::gauss_kronrod<Wide, 61>;
+  const Wide width = hi - lo;
+  const Wide scale = f(hi);
+  const auto scaled = [&](const Wide& u) -> Wide { return f(lo + width * u) / scale; };
+  return width * scale * Rule::integrate(scaled, Wide(0), Wide(1), kMaxDepth, kTolerance);
+}
+
 // ∫ over [c, d], 0 ≤ c < d: directly up to 1, in t = ln x beyond, where x/ln x grows smoothly.
 Wide FoldedIntegral(const Wide& c, const Wide& d) {
-  using Rule = boost::math::quadrature::gauss_kronrod<Wide, 61>;
   Wide sum = 0;
   if (c < 1) {
     const Wide top = d < 1 ? d : Wide(1);
-    sum += Rule::integrate(AtanLog, c, top, kMaxDepth, kTolerance);
+    sum += ScaledIntegral(AtanLog, c, top);
   }
   if (d > 1) {
     const Wide t_high = log(d);
@@ -38,11 +49,11 @@ Wide FoldedIntegral(const Wide& c, const Wide& d) {
     if (t_low < t_high - kSignificantSpan) {
       t_low = t_high - kSignificantSpan;
     }
-    const auto in_t = [](const Wide& t) {
+    const auto in_t = [](const Wide& t) -> Wide {
       const Wide x = exp(t);
       return x * AtanLog(x);
     };
-    sum += Rule::integrate(in_t, t_low, t_high, kMaxDepth, kTolerance);
+    sum += ScaledIntegral(in_t, t_low, t_high);
   }
   return sum;
 }

@@ -60,6 +60,7 @@ CalculationOutcome RunCalculation(const CaseValues& values) {
         },
         kernel);
     outcome.interpolated = InterpolatedValue(*outcome.closed, *outcome.open);
+    ClearFloatFlags();
   } catch (const Exception& error) {
     outcome.error = CalculationError{std::string(error.ClassName()), error.Message()};
     if (note.evaluating) {

@@ -66,6 +66,7 @@ ConvergenceTable RunConvergence(const CaseValues& values, int doublings,
                                 const ConvergenceProgress& progress) {
   const int rows = doublings + 1;
   ConvergenceTable table;
+  table.values = values;
   table.true_value = TrueIntegral(values.choice, values.exponent, values.a, values.b);
   std::int64_t steps = values.steps;
   for (int k = 0; k < rows; ++k) {

@@ -38,6 +38,7 @@ struct ConvergenceRow {
 };
 
 struct ConvergenceTable {
+  CaseValues values;  // the case of the first row
   std::vector<ConvergenceRow> rows;
   TrueValue true_value;
   // Set when 2^k·N left the 32 bits of N before the last row: the table stops there.

@@ -3,7 +3,11 @@
 namespace integrale {
 
 std::string ErrorBoxText(const Exception& error) {
-  return error.Message() + ".";
+  return ErrorBoxText(error.Message());
+}
+
+std::string ErrorBoxText(std::string_view message) {
+  return std::string(message) + ".";
 }
 
 }  // namespace integrale

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/errors.h"
 
@@ -10,5 +11,7 @@ namespace integrale {
 
 // The message and a period, appended every time (an empty message gives ".").
 std::string ErrorBoxText(const Exception& error);
+// The same for an error's message kept apart from its object.
+std::string ErrorBoxText(std::string_view message);
 
 }  // namespace integrale

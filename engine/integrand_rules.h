@@ -11,16 +11,16 @@
 #include "base/arithmetic.h"
 #include "base/checked.h"
 #include "base/real.h"
+#include "engine/compute_pool.h"
 #include "engine/node_sums.h"
-#include "engine/node_workers.h"
 #include "engine/quadrature.h"
 
 namespace integrale {
 
 namespace detail {
 
-// f(a), then f(b). When a single node is worth a core, both are computed at once and an error
-// is then found in their order, a before b.
+// f(a), then f(b). When a single node is worth a core, both are computed at once on the pool's
+// threads (none is started for them) and an error is then found in their order, a before b.
 template <class Kernel>
 void EvaluateEnds(Real a, Real b, const Kernel& f, const NodeSchedule& schedule, Real& fa,
                   Real& fb) {
@@ -29,9 +29,8 @@ void EvaluateEnds(Real a, Real b, const Kernel& f, const NodeSchedule& schedule,
     fb = f.template At<CheckedArithmetic>(b);
     return;
   }
-  NodeWorkers workers(1);
   NodeBlock<Kernel> block{&f, 1, 2, {a, b}, {0, 0}, {0, 0}};
-  workers.Run(2, &NodeBlock<Kernel>::ComputeSlice, &block);
+  schedule.Pool().Run(2, &NodeBlock<Kernel>::ComputeSlice, &block);
   const auto checked_again = [&](std::size_t j) {
     return block.flagged[j] != 0 || !std::isfinite(block.values[j])
                ? f.template At<CheckedArithmetic>(block.xs[j])

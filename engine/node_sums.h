@@ -4,8 +4,8 @@
 // (an x87 invalid, zero-divide or overflow flag, or a non-finite x or s) is read once at its end,
 // and only a chunk with a trace runs again from the saved state, checked, which throws at the
 // failing operation or, for a flag that was no failure, gives the same x and s. Large runs share
-// the values f(x) among the cores (NodeWorkers); the abscissae and the sums stay in node order on
-// this thread, so every bit of x and s is the same.
+// the values f(x) among the cores (the process's ComputePool); the abscissae and the sums stay in
+// node order on this thread, so every bit of x and s is the same.
 #pragma once
 
 #include <algorithm>
@@ -17,7 +17,7 @@
 #include "base/arithmetic.h"
 #include "base/checked.h"
 #include "base/real.h"
-#include "engine/node_workers.h"
+#include "engine/compute_pool.h"
 
 namespace integrale {
 
@@ -32,8 +32,13 @@ struct NodeSchedule {
   std::uint64_t chunk_work = 2048;
   std::uint64_t slice_work = 1024;
   std::uint64_t block_work = 1u << 14;
-  // Helpers besides this thread; NodeWorkers::HelpersOfThisMachine() by default.
-  unsigned helpers = NodeWorkers::HelpersOfThisMachine();
+  // Threads besides this one that a block is cut for; 0 keeps the run on this thread. By
+  // default one for each further core of the process.
+  unsigned helpers = ComputePool::CoresOfThisProcess() - 1;
+  // The threads that share the work; the process's pool when null.
+  ComputePool* pool = nullptr;
+
+  ComputePool& Pool() const { return pool != nullptr ? *pool : ComputePool::OfProcess(); }
 };
 
 namespace detail {
@@ -130,7 +135,7 @@ void SumNodesOnAllCores(Real& x_io, Real h, Real& s_io, std::uint64_t count, con
                         const NodeSchedule& schedule) {
   Real x = x_io;
   Real s = s_io;
-  NodeWorkers workers(schedule.helpers);
+  ComputePool& workers = schedule.Pool();
   NodeBlock<Kernel> block{&f, NodesOf(schedule.slice_work, f.Cost()), 0, {}, {}, {}};
   const std::uint64_t block_nodes =
       std::max(NodesOf(schedule.block_work, f.Cost()), block.slice_nodes * (schedule.helpers + 1));

@@ -140,7 +140,7 @@ std::vector<LegendLine> Legend(const Inputs& in, const CalculationOutcome& outco
         {"Valore interpolato = " + FormatRealText(*outcome.interpolated), Swatch::None, ""});
   } else {
     lines.push_back(
-        {"Errore: " + ErrorBoxText(Exception(outcome.error->message)), Swatch::None, ""});
+        {"Errore: " + ErrorBoxText(outcome.error->message), Swatch::None, ""});
   }
   if (outcome.failing_node) {
     lines.push_back({"nodo che fallisce: x = " + FormatRealText(*outcome.failing_node), Swatch::Dot,

@@ -1,7 +1,6 @@
 #include "tools/batch.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "base/real.h"
+#include "engine/compute_pool.h"
 #include "tools/case_answer.h"
+#include "tools/case_line.h"
 #include "tools/output.h"
 
 namespace integrale {
@@ -268,18 +270,9 @@ class LineReader {
   std::vector<Line> lines_;
 };
 
-// One worker per core this process may run on: the affinity mask, which a container or
-// taskset narrows, else every core of the machine.
+// One worker per core this process may run on, as many as the process's pool has threads.
 unsigned WorkerCount(const BatchLimits& limits) {
-  if (limits.workers != 0) {
-    return limits.workers;
-  }
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
-    return static_cast<unsigned>(CPU_COUNT(&allowed));
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
+  return limits.workers != 0 ? limits.workers : ComputePool::CoresOfThisProcess();
 }
 
 }  // namespace
@@ -288,10 +281,12 @@ int RunBatch(const std::vector<std::string>& files, int output_fd, const BatchLi
              const AnswerFormat& format) {
   const unsigned count = WorkerCount(limits);
   Pipeline pipeline(limits, count);
-  std::vector<std::thread> workers;
+  // The workers are jobs of the process's pool, whose threads the rules of their cases share.
+  std::vector<std::future<void>> workers;
   workers.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
-    workers.emplace_back(AnswerLines, std::ref(pipeline), std::cref(format));
+    workers.push_back(
+        ComputePool::OfProcess().Submit([&pipeline, &format] { AnswerLines(pipeline, format); }));
   }
   std::thread writer(WriteAnswers, std::ref(pipeline), output_fd);
   bool ok = true;
@@ -311,8 +306,8 @@ int RunBatch(const std::vector<std::string>& files, int output_fd, const BatchLi
     }
   }
   pipeline.CloseInput();
-  for (std::thread& worker : workers) {
-    worker.join();
+  for (std::future<void>& worker : workers) {
+    worker.wait();
   }
   writer.join();
   return ok ? 0 : 1;

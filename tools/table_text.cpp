@@ -18,7 +18,7 @@ const char* const kNotAvailable = "n.d.";
 
 // The error box's text of a failing row, as the window would show it.
 std::string ErrorTextOf(const CalculationError& error) {
-  return ErrorBoxText(Exception(error.message));
+  return ErrorBoxText(error.message);
 }
 
 // x to the given number of significant digits, so that an error shows as "-6.13E-5" and not

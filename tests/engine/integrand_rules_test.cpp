@@ -103,8 +103,15 @@ void ExpectSameAsCheckedRules(const RuleCase& c, const NodeSchedule& schedule,
   ResetFloatEnvironment();
 }
 
+// A pool of three threads, so that slices are shared on a machine of any number of cores.
+ComputePool& ThreeThreads() {
+  static ComputePool pool(3);
+  return pool;
+}
+
 // One thread in the default chunks; one thread in chunks of a few nodes; and one and two helpers
-// with chunks, slices and blocks of a few nodes, so that every boundary falls near a node.
+// with chunks, slices and blocks of a few nodes, so that every boundary falls near a node, on the
+// process's pool and on a pool of three threads.
 void ExpectSameAsCheckedRulesInEverySchedule(const RuleCase& c) {
   ExpectSameAsCheckedRules(c, NodeSchedule{.helpers = 0}, "one thread");
   ExpectSameAsCheckedRules(c, NodeSchedule{.chunk_work = 3, .helpers = 0}, "chunks of 3");
@@ -115,6 +122,9 @@ void ExpectSameAsCheckedRulesInEverySchedule(const RuleCase& c) {
                              .block_work = 7,
                              .helpers = helpers};
     ExpectSameAsCheckedRules(c, small, std::to_string(helpers) + " helpers");
+    NodeSchedule shared = small;
+    shared.pool = &ThreeThreads();
+    ExpectSameAsCheckedRules(c, shared, std::to_string(helpers) + " helpers of three threads");
   }
 }
 

@@ -1,0 +1,156 @@
+// The process's compute threads: every slice runs once, in the caller's floating-point setting;
+// no more threads compute at once than the budget, whoever hands out the work; jobs run clean
+// and carry their errors; the rules start no thread once the pool is up.
+#include "engine/compute_pool.h"
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "base/real.h"
+#include "engine/integrand_kernels.h"
+#include "engine/integrand_rules.h"
+
+namespace integrale {
+namespace {
+
+struct Counts {
+  std::vector<std::atomic<int>> runs;
+  explicit Counts(std::size_t slices) : runs(slices) {}
+  static void Count(const void* context, std::size_t slice) noexcept {
+    static_cast<Counts*>(const_cast<void*>(context))->runs[slice].fetch_add(1);
+  }
+};
+
+TEST(ComputePool, RunsEverySliceOnce) {
+  struct Case {
+    unsigned threads;
+    std::size_t slices;
+  };
+  for (const Case c : {Case{1, 1}, Case{1, 5}, Case{3, 1}, Case{3, 1000}, Case{4, 37}}) {
+    ComputePool pool(c.threads);
+    for (int repeat = 0; repeat < 20; ++repeat) {
+      Counts counts(c.slices);
+      pool.Run(c.slices, &Counts::Count, &counts);
+      for (std::size_t i = 0; i < c.slices; ++i) {
+        ASSERT_EQ(1, counts.runs[i].load())
+            << c.threads << " threads, " << c.slices << " slices, slice " << i;
+      }
+    }
+  }
+}
+
+// Counts the threads inside a slice at once, each slice staying long enough to be overlapped.
+struct Overlap {
+  std::atomic<int> inside{0};
+  std::atomic<int> most{0};
+  static void Enter(const void* context, std::size_t /*slice*/) noexcept {
+    auto& overlap = *static_cast<Overlap*>(const_cast<void*>(context));
+    const int now = overlap.inside.fetch_add(1) + 1;
+    int most = overlap.most.load();
+    while (now > most && !overlap.most.compare_exchange_weak(most, now)) {
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    overlap.inside.fetch_sub(1);
+  }
+};
+
+TEST(ComputePool, NeverComputesOnMoreThreadsThanItsBudget) {
+  ComputePool pool(2);
+  Overlap overlap;
+  // Four jobs and this thread hand out blocks at once: still at most two inside.
+  std::vector<std::future<void>> jobs;
+  for (int i = 0; i < 4; ++i) {
+    jobs.push_back(pool.Submit([&pool, &overlap] { pool.Run(50, &Overlap::Enter, &overlap); }));
+  }
+  pool.Run(50, &Overlap::Enter, &overlap);
+  for (std::future<void>& job : jobs) {
+    job.get();
+  }
+  EXPECT_LE(overlap.most.load(), 2);
+  EXPECT_GE(overlap.most.load(), 1);
+}
+
+struct ControlWords {
+  std::vector<std::uint16_t> seen;
+  static void Note(const void* context, std::size_t slice) noexcept {
+    static_cast<ControlWords*>(const_cast<void*>(context))->seen[slice] = X87ControlWord();
+  }
+};
+
+TEST(ComputePool, SlicesRunInTheCallersFloatingPointSetting) {
+  ComputePool pool(3);
+  ResetFloatEnvironment();
+  // Precision control 2: a 53-bit significand, which no thread has unless it takes the caller's.
+  const std::uint16_t setting = 0x127F;
+  SetX87ControlWord(setting);
+  ControlWords words{std::vector<std::uint16_t>(64)};
+  pool.Run(words.seen.size(), &ControlWords::Note, &words);
+  ResetFloatEnvironment();
+  for (const std::uint16_t word : words.seen) {
+    EXPECT_EQ(setting, word);
+  }
+}
+
+TEST(ComputePool, JobsRunCleanAndCarryWhatTheyThrow) {
+  ComputePool pool(2);
+  std::future<void> clean = pool.Submit([] {
+    EXPECT_TRUE(FloatEnvironmentIsStandard());
+    SetX87ControlWord(0x127F);  // left dirty: the next job must not see it
+  });
+  clean.get();
+  std::future<void> next = pool.Submit([] { EXPECT_TRUE(FloatEnvironmentIsStandard()); });
+  next.get();
+  std::future<void> failing = pool.Submit([] { throw std::runtime_error("case failed"); });
+  EXPECT_THROW(failing.get(), std::runtime_error);
+}
+
+std::size_t ThreadsOfThisProcess() {
+  std::size_t threads = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/task")) {
+    ++threads;
+  }
+  return threads;
+}
+
+// An integrand that costs enough at one node for f(a) and f(b), and for every run of nodes, to
+// be shared among the cores, and that notes how many threads the process has while it runs.
+struct ThreadCountingKernel {
+  std::atomic<std::size_t>* most;
+  template <class A>
+  Real At(Real x) const {
+    const std::size_t now = ThreadsOfThisProcess();
+    std::size_t seen = most->load();
+    while (now > seen && !most->compare_exchange_weak(seen, now)) {
+    }
+    return x;
+  }
+  std::uint64_t Cost() const { return std::uint64_t{1} << 20; }
+};
+
+TEST(ComputePool, RulesStartNoThreadOfTheirOwn) {
+  std::atomic<std::size_t> most{0};
+  const ThreadCountingKernel kernel{&most};
+  const auto no_effect = [] {};
+  // The first call may start the process's pool; later ones find it.
+  static_cast<void>(ClosedTrapezoidOf(0.0L, 1.0L, 8, kernel, no_effect));
+  const std::size_t threads = ThreadsOfThisProcess();
+  for (int call = 0; call < 3; ++call) {
+    most = 0;
+    static_cast<void>(ClosedTrapezoidOf(0.0L, 1.0L, 8, kernel, no_effect));
+    static_cast<void>(OpenMidpointOf(0.0L, 1.0L, 8, kernel, no_effect));
+    EXPECT_EQ(threads, most.load()) << "call " << call;
+  }
+  ResetFloatEnvironment();
+}
+
+}  // namespace
+}  // namespace integrale
