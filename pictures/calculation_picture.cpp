@@ -139,8 +139,7 @@ std::vector<LegendLine> Legend(const Inputs& in, const CalculationOutcome& outco
     lines.push_back(
         {"Valore interpolato = " + FormatRealText(*outcome.interpolated), Swatch::None, ""});
   } else {
-    lines.push_back(
-        {"Errore: " + ErrorBoxText(outcome.error->message), Swatch::None, ""});
+    lines.push_back({"Errore: " + ErrorBoxText(outcome.error->message), Swatch::None, ""});
   }
   if (outcome.failing_node) {
     lines.push_back({"nodo che fallisce: x = " + FormatRealText(*outcome.failing_node), Swatch::Dot,
