@@ -237,8 +237,8 @@ TEST(TrueIntegral, AtanOverLogByQuadrature) {
 }
 
 TEST(TrueIntegral, KnownValues) {
-  // Values known apart from any integration: the circle's area, Si(π) (the Wilbraham–Gibbs
-  // constant), the limit π/2 of Si, ln 3.
+  // Values known apart from this library: the circle's area, tabulated erf and Si (Si(π) the
+  // Wilbraham–Gibbs constant), the limit π/2 of Si, powers and ln 3.
   const Real pi = std::numbers::pi_v<Real>;
   struct Known {
     const char* name;
@@ -251,15 +251,28 @@ TEST(TrueIntegral, KnownValues) {
   const Known cases[] = {
       {"the quarter circle", 1, 0, 0, 2, pi},
       {"the half circle", 1, 0, -2, 2, 2 * pi},
+      {"the quarter circle backwards, [2, 0]", 1, 0, 2, 0, -pi},
+      {"exp(-x^2) on [-1, 1]", 3, 0, -1, 1, 1.49364826562485405079893487226L},
+      {"exp(-x^2) in the tail, [5, 6]", 3, 0, 5, 6, 1.36251919525308343091173164123e-12L},
+      {"exp(-x^2) in the left tail, [-6, -5]", 3, 0, -6, -5, 1.36251919525308343091173164123e-12L},
+      {"Si(1)", 2, 0, 0, 1, 0.946083070367183014941353313823L},
       {"Si(pi)", 2, 0, 0, pi, 1.85193705198246617036105337016L},
+      {"Si(10)", 2, 0, 0, 10, 1.65834759421887404933097187939L},
+      {"Si(100)", 2, 0, 0, 100, 1.5622254668890562933523451388L},
+      {"Si(3) - Si(0.5)", 2, 0, 0.5L, 3, 1.35554510995640156723610354354L},
+      {"sin(x)/x across 0, [-1, 1]", 2, 0, -1, 1, 2 * 0.946083070367183014941353313823L},
       {"Si(1E19)", 2, 0, 0, 1e19L, pi / 2},
+      {"x^3 on [0, 2]", 5, 3, 0, 2, 4},
+      {"x^0 on [-1, 3]", 5, 0, -1, 3, 4},
       {"x^-1 on [1, 3]", 5, -1, 1, 3, 1.09861228866810969139524523692252570L},
+      {"x^-1 on [-3, -1]", 5, -1, -3, -1, -1.09861228866810969139524523692252570L},
       {"x^-2 on [1, 2]", 5, -2, 1, 2, 0.5L},
   };
   for (const Known& c : cases) {
     const TrueValue got = TrueIntegral(c.choice, c.exponent, c.a, c.b);
     ASSERT_EQ(TrueValueKind::Value, got.kind) << c.name;
-    EXPECT_LE(std::fabs(got.value - c.want), 2 * std::numeric_limits<Real>::epsilon() * c.want)
+    EXPECT_LE(std::fabs(got.value - c.want),
+              2 * std::numeric_limits<Real>::epsilon() * std::fabs(c.want))
         << c.name;
   }
   for (const Real x : {0.25L, 2.0L, 7.5L, 1e6L}) {

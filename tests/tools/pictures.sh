@@ -91,6 +91,10 @@ contains table_exact "pendenza 4"
 picture table_atan_log 0 -f 4 -a 0 -b 3 -N 4 --tabella 6
 contains table_atan_log "S interpolato (errore vero)"
 
+# 1/x across 0 has no true value: its errors are estimated.
+picture table_estimated 0 -f 5 -n -1 -a -1 -b 2 -N 4 --tabella 6
+contains table_estimated "S interpolato (errore stimato)"
+
 picture table_failing 0 -f 2 -a 0 -b 1 -N 4 --tabella 3
 contains table_failing "nessun errore da disegnare"
 
