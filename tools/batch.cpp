@@ -1,8 +1,10 @@
 #include "tools/batch.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -29,27 +31,43 @@ namespace {
 // Lines are counted with a small overhead each, so that a million empty lines are bounded too.
 constexpr std::size_t kLineOverhead = 64;
 
-struct Chunk {
+struct Line {
   std::uint64_t index = 0;
-  std::vector<std::string> lines;
-  std::vector<bool> overlong;  // such a line is held as an empty text
-  std::size_t bytes = 0;
+  std::string text;
+  bool overlong = false;  // such a line is held as an empty text
 };
 
-// The queue of chunks to answer, the answers waiting for their turn, and the budget of pending
-// bytes that holds the reader back.
+// The answers to consecutive lines from one worker, ready to be written.
+struct Piece {
+  std::string text;
+  std::uint64_t lines = 0;
+  std::size_t bytes = 0;  // of the input lines, for the budget
+};
+
+std::size_t BytesOf(const Line& line) {
+  return line.text.size() + kLineOverhead;
+}
+
+// The lines to answer, the answers waiting for their turn, and the budget of pending bytes that
+// holds the reader back.
 class Pipeline {
  public:
-  explicit Pipeline(const BatchLimits& limits) : limits_(limits) {}
+  Pipeline(const BatchLimits& limits, unsigned workers) : limits_(limits), workers_(workers) {}
 
-  // Reader: waits until the pending bytes are within the budget, then hands the chunk on.
-  void Submit(Chunk chunk) {
+  // Reader: waits until the pending bytes are within the budget, then hands the lines on.
+  void Submit(std::vector<Line>& lines) {
+    if (lines.empty()) {
+      return;
+    }
     std::unique_lock lock(mutex_);
     space_.wait(lock, [this] { return pending_bytes_ < limits_.max_pending_bytes; });
-    pending_bytes_ += chunk.bytes;
-    ++submitted_;
-    work_.push_back(std::move(chunk));
-    work_ready_.notify_one();
+    for (Line& line : lines) {
+      pending_bytes_ += BytesOf(line);
+      line.index = submitted_++;
+      work_.push_back(std::move(line));
+    }
+    lines.clear();
+    work_ready_.notify_all();
   }
 
   void CloseInput() {
@@ -59,85 +77,119 @@ class Pipeline {
     answer_ready_.notify_all();
   }
 
-  // Worker: the next chunk, or false once the input is closed and every chunk taken.
-  bool Take(Chunk& chunk) {
+  // Worker: the next lines, as many as leave the others a fair share of what waits (one line
+  // when few wait), or false once the input is closed and every line taken.
+  bool Take(std::vector<Line>& group) {
     std::unique_lock lock(mutex_);
     work_ready_.wait(lock, [this] { return !work_.empty() || input_closed_; });
     if (work_.empty()) {
       return false;
     }
-    chunk = std::move(work_.front());
-    work_.pop_front();
+    const std::size_t most = std::max<std::size_t>(1, limits_.max_chunk_lines);
+    const std::size_t share =
+        std::clamp<std::size_t>(work_.size() / (std::size_t{2} * workers_), 1, most);
+    group.clear();
+    for (std::size_t i = 0; i < share; ++i) {
+      group.push_back(std::move(work_.front()));
+      work_.pop_front();
+    }
     return true;
   }
 
-  void Answer(std::uint64_t index, std::string text, std::size_t bytes) {
+  // Worker: whether the writer has written every line before this one, so that the answers held
+  // from here on are wanted now rather than at the end of the group.
+  bool Awaited(std::uint64_t first) const { return next_to_write_.load() == first; }
+
+  // Worker: the answers of the lines from first on.
+  void Answer(std::uint64_t first, Piece piece) {
     const std::lock_guard lock(mutex_);
-    answers_.emplace(index, Answered{std::move(text), bytes});
-    answer_ready_.notify_all();
+    answers_.emplace(first, std::move(piece));
+    if (first == written_) {
+      answer_ready_.notify_one();
+    }
   }
 
-  // Writer: the answers of the next chunk in input order, or false after the last one.
-  bool NextAnswer(std::string& text) {
+  // Writer: every answer that is next in input order, or false after the last one.
+  bool NextAnswers(std::string& text) {
     std::unique_lock lock(mutex_);
     answer_ready_.wait(lock, [this] {
       return answers_.count(written_) != 0 || (input_closed_ && written_ == submitted_);
     });
-    const auto next = answers_.find(written_);
-    if (next == answers_.end()) {
+    text.clear();
+    std::size_t freed = 0;
+    for (auto next = answers_.find(written_); next != answers_.end();
+         next = answers_.find(written_)) {
+      text += next->second.text;
+      freed += next->second.bytes;
+      written_ += next->second.lines;
+      answers_.erase(next);
+    }
+    next_to_write_.store(written_);
+    if (freed == 0) {
       return false;
     }
-    text = std::move(next->second.text);
-    pending_bytes_ -= next->second.bytes;
-    answers_.erase(next);
-    ++written_;
+    pending_bytes_ -= freed;
     space_.notify_one();
     return true;
   }
 
  private:
-  struct Answered {
-    std::string text;
-    std::size_t bytes;
-  };
-
   const BatchLimits& limits_;
+  const unsigned workers_;
   std::mutex mutex_;
   std::condition_variable space_;
   std::condition_variable work_ready_;
   std::condition_variable answer_ready_;
-  std::deque<Chunk> work_;
-  std::map<std::uint64_t, Answered> answers_;
+  std::deque<Line> work_;
+  std::map<std::uint64_t, Piece> answers_;  // by the index of their first line
   std::size_t pending_bytes_ = 0;
   std::uint64_t submitted_ = 0;
   std::uint64_t written_ = 0;
+  std::atomic<std::uint64_t> next_to_write_ = 0;  // written_, read by the workers without lock
   bool input_closed_ = false;
 };
 
-void AnswerChunks(Pipeline& pipeline) {
+void AppendAnswer(Line& line, const AnswerFormat& format, std::string& out) {
+  if (line.overlong) {
+    AppendProblemLine(kOverlongLineText, format, out);
+    return;
+  }
+  CaseLine split = SplitCaseLine(line.text);
+  // The line's bytes are in the fields now: a many-megabyte line is not held twice.
+  std::string().swap(line.text);
+  if (split.input) {
+    AppendAnswerLine(RunCase(std::move(*split.input)), format, out);
+  } else {
+    AppendProblemLine(split.problem, format, out);
+  }
+}
+
+// Answers a group line by line. The answers go out together at the group's end, or at once when
+// the writer is waiting for them: an answer never waits for a slower line after it.
+void AnswerLines(Pipeline& pipeline, const AnswerFormat& format) {
   // Each thread has its own floating-point unit: it starts clean like the window's.
   ResetFloatEnvironment();
-  Chunk chunk;
-  while (pipeline.Take(chunk)) {
-    std::string out;
-    for (std::size_t i = 0; i < chunk.lines.size(); ++i) {
-      if (chunk.overlong[i]) {
-        out += kOverlongLineText;
-        out += '\n';
-        continue;
+  std::vector<Line> group;
+  while (pipeline.Take(group)) {
+    std::uint64_t first = group.front().index;
+    Piece piece;
+    for (Line& line : group) {
+      piece.bytes += BytesOf(line);
+      AppendAnswer(line, format, piece.text);
+      ++piece.lines;
+      if (pipeline.Awaited(first) && &line != &group.back()) {
+        const std::uint64_t answered = piece.lines;
+        pipeline.Answer(first, std::exchange(piece, Piece()));
+        first += answered;
       }
-      CaseInput input = SplitCaseLine(chunk.lines[i]);
-      // The line's bytes are in the fields now: a many-megabyte line is not held twice.
-      std::string().swap(chunk.lines[i]);
-      AppendAnswerLine(RunCase(std::move(input)), out);
     }
-    pipeline.Answer(chunk.index, std::move(out), chunk.bytes);
+    pipeline.Answer(first, std::move(piece));
   }
 }
 
 void WriteAnswers(Pipeline& pipeline, int output_fd) {
   std::string text;
-  while (pipeline.NextAnswer(text)) {
+  while (pipeline.NextAnswers(text)) {
     if (!WriteAll(output_fd, text)) {
       ReportSystemError("errore di scrittura", errno);
       std::_Exit(1);
@@ -145,17 +197,18 @@ void WriteAnswers(Pipeline& pipeline, int output_fd) {
   }
 }
 
-// Cuts the input into lines, holding at most max_line_bytes of one line, and hands the lines
-// on in chunks: a chunk goes as soon as the input has nothing more at hand, so that answers
-// follow a slow input line by line.
+// Cuts the input into lines, holding at most max_line_bytes of one line, and hands on the lines
+// of each read at once, so that answers follow a slow input line by line.
 class LineReader {
  public:
   LineReader(Pipeline& pipeline, const BatchLimits& limits)
       : pipeline_(pipeline), limits_(limits) {}
 
-  // Returns false after a read error, which it reports.
+  // One input to its end; the last line ends there, with or without its newline. Returns false
+  // after a read error, which it reports.
   bool ReadAll(int input_fd) {
     std::vector<char> buffer(std::size_t{1} << 16);
+    bool ok = true;
     for (;;) {
       const ssize_t got = ::read(input_fd, buffer.data(), buffer.size());
       if (got < 0 && errno == EINTR) {
@@ -163,21 +216,20 @@ class LineReader {
       }
       if (got < 0) {
         ReportSystemError("errore di lettura", errno);
-        SubmitChunk();
-        return false;
+        ok = false;
+        break;
       }
       if (got == 0) {
         break;
       }
       Take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-      SubmitChunk();
+      pipeline_.Submit(lines_);
     }
-    // A last line without its newline is a case too.
     if (!partial_.empty() || partial_overlong_) {
       EndLine();
     }
-    SubmitChunk();
-    return true;
+    pipeline_.Submit(lines_);
+    return ok;
   }
 
  private:
@@ -206,32 +258,16 @@ class LineReader {
   }
 
   void EndLine() {
-    chunk_.bytes += partial_.size() + kLineOverhead;
-    chunk_.overlong.push_back(partial_overlong_);
-    chunk_.lines.push_back(std::move(partial_));
+    lines_.push_back({0, std::move(partial_), partial_overlong_});
     partial_ = std::string();
     partial_overlong_ = false;
-    if (chunk_.lines.size() >= limits_.max_chunk_lines ||
-        chunk_.bytes >= limits_.max_pending_bytes / 4) {
-      SubmitChunk();
-    }
-  }
-
-  void SubmitChunk() {
-    if (chunk_.lines.empty()) {
-      return;
-    }
-    chunk_.index = next_index_++;
-    pipeline_.Submit(std::move(chunk_));
-    chunk_ = Chunk();
   }
 
   Pipeline& pipeline_;
   const BatchLimits& limits_;
   std::string partial_;
   bool partial_overlong_ = false;
-  Chunk chunk_;
-  std::uint64_t next_index_ = 0;
+  std::vector<Line> lines_;
 };
 
 // One worker per core this process may run on, as many as the process's pool has threads.
@@ -241,24 +277,40 @@ unsigned WorkerCount(const BatchLimits& limits) {
 
 }  // namespace
 
-int RunBatch(int input_fd, int output_fd, const BatchLimits& limits) {
-  Pipeline pipeline(limits);
+int RunBatch(const std::vector<std::string>& files, int output_fd, const BatchLimits& limits,
+             const AnswerFormat& format) {
+  const unsigned count = WorkerCount(limits);
+  Pipeline pipeline(limits, count);
   // The workers are jobs of the process's pool, whose threads the rules of their cases share.
   std::vector<std::future<void>> workers;
-  const unsigned count = WorkerCount(limits);
   workers.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
-    workers.push_back(ComputePool::OfProcess().Submit([&pipeline] { AnswerChunks(pipeline); }));
+    workers.push_back(
+        ComputePool::OfProcess().Submit([&pipeline, &format] { AnswerLines(pipeline, format); }));
   }
   std::thread writer(WriteAnswers, std::ref(pipeline), output_fd);
-  LineReader reader(pipeline, limits);
-  const bool read_ok = reader.ReadAll(input_fd);
+  bool ok = true;
+  const std::vector<std::string> standard_input = {"-"};
+  // Each file is opened only when its turn comes: a long list holds one descriptor at a time.
+  for (const std::string& file : files.empty() ? standard_input : files) {
+    const int fd = file == "-" ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      ReportSystemError("impossibile leggere " + file, errno);
+      ok = false;
+      continue;
+    }
+    LineReader reader(pipeline, limits);
+    ok = reader.ReadAll(fd) && ok;
+    if (fd != STDIN_FILENO) {
+      ::close(fd);
+    }
+  }
   pipeline.CloseInput();
   for (std::future<void>& worker : workers) {
     worker.wait();
   }
   writer.join();
-  return read_ok ? 0 : 1;
+  return ok ? 0 : 1;
 }
 
 }  // namespace integrale

@@ -1,8 +1,13 @@
 // --batch: a stream of cases, one a line, answered one a line in the order of the input, on as
-// many threads as the machine has cores, in bounded memory.
+// many threads as the process may run on, in bounded memory. Each answer is written as soon as
+// it and every answer before it are computed, whether the input is a file, a pipe or a terminal.
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
+
+#include "tools/case_line.h"
 
 namespace integrale {
 
@@ -11,19 +16,20 @@ struct BatchLimits {
   std::size_t max_line_bytes = std::size_t{64} << 20;
   // Input read but not yet answered and written: the reader waits beyond this.
   std::size_t max_pending_bytes = std::size_t{16} << 20;
-  // Lines handed to a worker at once, at most.
+  // Lines a worker takes at once, at most; it takes fewer when few are waiting, so that a slow
+  // line never holds back a fast one that another worker could have answered.
   std::size_t max_chunk_lines = 2048;
   // 0: one worker per core.
   unsigned workers = 0;
 };
 
-inline constexpr const char* kOverlongLineText = "Riga di oltre 67108864 byte: non letta.";
-
-// Reads cases from input_fd until its end and writes the answers to output_fd. Returns the exit
-// code: 0 when every line was answered (a failing case is an answer), 1 after a read error.
-// A write error is reported and ends the process at once with code 1, since the reader may be
-// waiting for input that never comes; a closed pipe with SIGPIPE at its default ends it by the
-// signal, quietly, as it ends every filter.
-int RunBatch(int input_fd, int output_fd, const BatchLimits& limits);
+// Reads cases from each file in turn, or from standard input without one or for "-", and
+// writes the answers to output_fd. A file that cannot be opened or read is reported and the
+// next one read. Returns the exit code: 0 when every line of every file was answered (a failing
+// case is an answer), 1 otherwise. A write error is reported and ends the process at once with
+// code 1, since the reader may be waiting for input that never comes; a closed pipe with SIGPIPE
+// at its default ends it by the signal, quietly, as it ends every filter.
+int RunBatch(const std::vector<std::string>& files, int output_fd, const BatchLimits& limits,
+             const AnswerFormat& format);
 
 }  // namespace integrale

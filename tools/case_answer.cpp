@@ -7,26 +7,31 @@
 #include "base/errors.h"
 #include "base/real.h"
 #include "commands/error_box_text.h"
+#include "numtext/number_text.h"
 
 namespace integrale {
 
 namespace {
 
 // Errors from outside our own classes are reported in our terms, as the window reports them.
-std::string CurrentErrorText(bool& input_error) {
+void ReportCurrentError(CaseAnswer& answer) {
+  const auto report = [&answer](const Exception& error) {
+    answer.error = ErrorBoxText(error);
+    answer.error_class = std::string(error.ClassName());
+  };
   try {
     throw;
   } catch (const EConvertError& error) {
-    input_error = true;
-    return ErrorBoxText(error);
+    answer.input_error = true;
+    report(error);
   } catch (const Exception& error) {
-    return ErrorBoxText(error);
+    report(error);
   } catch (const std::bad_alloc&) {
-    return ErrorBoxText(EOutOfMemory());
+    report(EOutOfMemory());
   } catch (const std::exception& error) {
-    return ErrorBoxText(Exception(error.what()));
+    report(Exception(error.what()));
   } catch (...) {
-    return ErrorBoxText(Exception("Unknown error"));
+    report(Exception("Unknown error"));
   }
 }
 
@@ -47,10 +52,17 @@ CaseAnswer RunCase(CaseInput input) {
     answer.open = std::move(fields.Edit6);
     answer.interpolated = std::move(fields.Edit7);
   } catch (...) {
-    answer.error = CurrentErrorText(answer.input_error);
+    ReportCurrentError(answer);
     ResetFloatEnvironment();
   }
   return answer;
+}
+
+CaseValues ValuesRead(const CaseInput& input, const CaseAnswer& answer) {
+  const CalculatorValues& read = answer.values;
+  // The exponent's text passed the window's step 1, so it is an integer (or empty, 0).
+  const std::int32_t exponent = input.exponent.empty() ? 0 : ParseIntegerText(input.exponent);
+  return {read.FunctionChoice, exponent, read.LowerBound, read.UpperBound, read.StepCount};
 }
 
 }  // namespace integrale

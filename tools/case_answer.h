@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "analysis/calculation.h"
 #include "commands/calculate_command.h"
 
 namespace integrale {
@@ -27,6 +28,7 @@ struct CaseAnswer {
   std::string open;          // Edit6
   std::string interpolated;  // Edit7
   std::string error;         // the error box's text, "" when ok
+  std::string error_class;   // the error's class, "EInvalidOp", "" when ok
   // The window's six values as the calculation left them.
   CalculatorValues values;
 };
@@ -35,5 +37,9 @@ struct CaseAnswer {
 // it in the error box's words and resets the floating-point environment after it, as the
 // window's error reporting does, so that the next calculation starts clean.
 CaseAnswer RunCase(CaseInput input);
+
+// The numbers the window read from the input, for the library: the answer must have got past
+// its input texts.
+CaseValues ValuesRead(const CaseInput& input, const CaseAnswer& answer);
 
 }  // namespace integrale

@@ -1,33 +1,79 @@
 #include "tools/case_line.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <nlohmann/json.hpp>
+
+#include "engine/quadrature.h"
 
 namespace integrale {
 
-CaseInput SplitCaseLine(std::string_view line) {
+namespace {
+
+constexpr std::size_t kFieldCount = 5;
+
+std::string ErrorJson(std::string_view error_class, std::string_view text) {
+  // A line of junk may hold bytes that are no UTF-8: they are replaced, not refused.
+  return nlohmann::ordered_json{{"errore", {{"classe", error_class}, {"testo", text}}}}.dump(
+      -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
+CaseLine SplitCaseLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   }
-  std::string CaseInput::*const order[] = {&CaseInput::choice, &CaseInput::exponent,
-                                           &CaseInput::lower, &CaseInput::upper, &CaseInput::steps};
+  if (line.empty()) {
+    return {std::nullopt, kBlankLineText};
+  }
+  if (static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) >= kFieldCount) {
+    return {std::nullopt, kTooManyFieldsText};
+  }
+  std::string CaseInput::*const order[kFieldCount] = {&CaseInput::choice, &CaseInput::exponent,
+                                                      &CaseInput::lower, &CaseInput::upper,
+                                                      &CaseInput::steps};
   CaseInput input;
-  for (std::size_t i = 0; i < std::size(order) && !line.empty(); ++i) {
-    const std::size_t tab = i + 1 < std::size(order) ? line.find('\t') : std::string_view::npos;
+  for (std::size_t i = 0; i < kFieldCount && !line.empty(); ++i) {
+    const std::size_t tab = line.find('\t');
     input.*order[i] = std::string(line.substr(0, tab));
     line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
   }
-  return input;
+  return {std::move(input), ""};
 }
 
-void AppendAnswerLine(const CaseAnswer& answer, std::string& out) {
-  if (answer.ok) {
+void AppendAnswerLine(const CaseAnswer& answer, const AnswerFormat& format, std::string& out) {
+  const Real closed = answer.values.ClosedResult;
+  const Real open = answer.values.OpenResult;
+  if (format.json) {
+    out += answer.ok ? nlohmann::ordered_json{{"T", ExactRealText(closed)},
+                                              {"M", ExactRealText(open)},
+                                              {"S", ExactRealText(InterpolatedValue(closed, open))}}
+                           .dump()
+                     : ErrorJson(answer.error_class, answer.error);
+  } else if (!answer.ok) {
+    out += answer.error;
+  } else if (format.numbers == NumberStyle::Exact) {
+    out += ExactRealText(closed);
+    out += '\t';
+    out += ExactRealText(open);
+    out += '\t';
+    out += ExactRealText(InterpolatedValue(closed, open));
+  } else {
     out += answer.closed;
     out += '\t';
     out += answer.open;
     out += '\t';
     out += answer.interpolated;
+  }
+  out += '\n';
+}
+
+void AppendProblemLine(std::string_view problem, const AnswerFormat& format, std::string& out) {
+  if (format.json) {
+    out += ErrorJson(kLineErrorClass, problem);
   } else {
-    out += answer.error;
+    out += problem;
   }
   out += '\n';
 }

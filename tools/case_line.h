@@ -1,20 +1,47 @@
-// The line format of --batch: five field texts separated by tabs in, three result texts
-// separated by tabs (or the error box's text) out.
+// The line format of --batch: five field texts separated by tabs in; out, one line a case: three
+// result texts separated by tabs, or an error text (which has no tab), or one JSON object.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "tools/case_answer.h"
+#include "tools/number_style.h"
 
 namespace integrale {
 
-// Choice, exponent, a, b and N, in this order; missing trailing fields are empty. A tab after
-// the fourth separator stays in N's text, and one carriage return before the end of the line is
-// the line's ending, not text.
-CaseInput SplitCaseLine(std::string_view line);
+// The answers to lines that hold no case. Like the window's error texts they end with a period
+// and have no tab, so that a reader tells an error from the three results by the tab alone.
+inline constexpr const char* kBlankLineText = "Riga vuota: nessun caso da calcolare.";
+inline constexpr const char* kTooManyFieldsText =
+    "Riga con più di cinque campi separati da tabulazioni: nessun caso calcolato.";
+inline constexpr const char* kOverlongLineText = "Riga di oltre 67108864 byte: non letta.";
+// The class of these errors in a JSON answer, beside the window's "EConvertError" and others.
+inline constexpr const char* kLineErrorClass = "riga";
 
-// Appends the answer's line, newline included: "T\tM\tS" or the error box's text.
-void AppendAnswerLine(const CaseAnswer& answer, std::string& out);
+// A line's case, or the text of the reason it holds none.
+struct CaseLine {
+  std::optional<CaseInput> input;
+  std::string problem;
+};
+
+// Choice, exponent, a, b and N, in this order; missing trailing fields are empty. One carriage
+// return before the end of the line is the line's ending, not text. An empty line and a line
+// with more than four tabs hold no case.
+CaseLine SplitCaseLine(std::string_view line);
+
+struct AnswerFormat {
+  NumberStyle numbers = NumberStyle::Window;
+  bool json = false;
+};
+
+// Appends the answer's line, newline included: "T\tM\tS" or the error box's text; in JSON
+// {"T":"…","M":"…","S":"…"} or {"errore":{"classe":"EInvalidOp","testo":"…"}}, the numbers as
+// exact texts.
+void AppendAnswerLine(const CaseAnswer& answer, const AnswerFormat& format, std::string& out);
+
+// Appends the line of a line that holds no case, in the same format.
+void AppendProblemLine(std::string_view problem, const AnswerFormat& format, std::string& out);
 
 }  // namespace integrale

@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "base/real.h"
+#include "engine/quadrature.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
+#include "pictures/pictures.h"
 #include "tools/batch.h"
 #include "tools/case_answer.h"
 #include "tools/cli_options.h"
 #include "tools/convergence_table.h"
+#include "tools/number_style.h"
 #include "tools/output.h"
-#include "tools/pictures.h"
+#include "tools/table_text.h"
 
 #ifndef INTEGRALE_VERSION
 #error "INTEGRALE_VERSION names the program's version"
@@ -42,11 +45,26 @@ int Print(const std::string& text) {
 
 // --grafico: the picture goes to its file; a file that cannot be written fails the run.
 int SavePicture(const CliOptions& options, const std::string& document) {
-  if (!WritePicture(*options.picture, document)) {
+  if (!WriteFile(*options.picture, document)) {
     ReportSystemError("impossibile scrivere " + *options.picture, errno);
     return kExitFailure;
   }
   return kExitOk;
+}
+
+// The picture of the calculation the window made. After a failure the library runs the same
+// rules on the values the window read, and so fails where the window failed, at the node it
+// reached; after a success the window's values are the outcome.
+std::string PictureOf(const CaseInput& input, const CaseAnswer& answer) {
+  const CaseValues values = ValuesRead(input, answer);
+  if (!answer.ok) {
+    return CalculationPicture(values, RunCalculation(values));
+  }
+  CalculationOutcome outcome;
+  outcome.closed = answer.values.ClosedResult;
+  outcome.open = answer.values.OpenResult;
+  outcome.interpolated = InterpolatedValue(*outcome.closed, *outcome.open);
+  return CalculationPicture(values, outcome);
 }
 
 // The three results under the window's own labels, or the error box's text on standard error.
@@ -55,7 +73,7 @@ int SavePicture(const CliOptions& options, const std::string& document) {
 int RunOneCalculation(const CliOptions& options) {
   const CaseAnswer answer = RunCase(options.input);
   const int saved = options.picture && !answer.input_error
-                        ? SavePicture(options, CalculationPicture(options.input, answer))
+                        ? SavePicture(options, PictureOf(options.input, answer))
                         : kExitOk;
   if (!answer.ok) {
     static_cast<void>(WriteAll(STDERR_FILENO, answer.error + "\n"));
@@ -64,8 +82,15 @@ int RunOneCalculation(const CliOptions& options) {
   if (saved != kExitOk) {
     return saved;
   }
-  return Print("INTEGRALE(Formula chiusa)= " + answer.closed + "\nINTEGRALE(Formula aperta)= " +
-               answer.open + "\nValore interpolato = " + answer.interpolated + "\n");
+  if (!options.exact) {
+    return Print("INTEGRALE(Formula chiusa)= " + answer.closed + "\nINTEGRALE(Formula aperta)= " +
+                 answer.open + "\nValore interpolato = " + answer.interpolated + "\n");
+  }
+  const Real closed = answer.values.ClosedResult;
+  const Real open = answer.values.OpenResult;
+  return Print("INTEGRALE(Formula chiusa)= " + ExactRealText(closed) +
+               "\nINTEGRALE(Formula aperta)= " + ExactRealText(open) +
+               "\nValore interpolato = " + ExactRealText(InterpolatedValue(closed, open)) + "\n");
 }
 
 // The table's progress on standard error, once it has taken more than a second and only for a
@@ -110,10 +135,17 @@ int RunTable(const CliOptions& options) {
     return kExitFailure;
   }
   const ConvergenceTable& table = *outcome.table;
-  const TableText text = TableCells(table);
   const int saved =
-      options.picture ? SavePicture(options, ConvergencePicture(options.input, table)) : kExitOk;
-  const int printed = Print(options.tab_separated ? TabSeparatedTable(text) : AlignedTable(text));
+      options.picture ? SavePicture(options, ConvergencePicture(outcome.values, table)) : kExitOk;
+  std::string printout;
+  if (options.json) {
+    printout = TableJson(table, outcome.values);
+  } else {
+    const TableText text =
+        TableCells(table, options.exact ? NumberStyle::Exact : NumberStyle::Window);
+    printout = options.tab_separated ? TabSeparatedTable(text) : AlignedTable(text);
+  }
+  const int printed = Print(printout);
   if (table.cut_short) {
     ReportProblem("2^K N supera 2147483647: la tabella si ferma a N = " +
                   FormatIntegerText(table.rows.back().steps));
@@ -130,7 +162,8 @@ int Run(const CliOptions& options) {
     case CliJob::Calculate:
       return RunOneCalculation(options);
     case CliJob::Batch:
-      return RunBatch(STDIN_FILENO, STDOUT_FILENO, BatchLimits{});
+      return RunBatch(options.batch_files, STDOUT_FILENO, BatchLimits{},
+                      {options.exact ? NumberStyle::Exact : NumberStyle::Window, options.json});
     case CliJob::Table:
       return RunTable(options);
   }

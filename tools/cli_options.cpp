@@ -1,5 +1,8 @@
 #include "tools/cli_options.h"
 
+#include <getopt.h>
+
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -7,159 +10,254 @@ namespace integrale {
 
 namespace {
 
-// The options that take a value: their short and long names, and where the value goes.
-struct ValueOption {
-  const char* short_name;  // nullptr when there is none
-  const char* long_name;
-  std::string CaseInput::*field;  // nullptr for --tabella and --grafico
+// The codes of the options without a short name, beyond every character.
+enum LongOnly : int {
+  kBatch = 256,
+  kTable,
+  kTabSeparated,
+  kPicture,
+  kExact,
+  kJson,
+  kVersion,
 };
 
-constexpr ValueOption kValueOptions[] = {
-    {"-f", "--funzione", &CaseInput::choice}, {"-n", "--esponente", &CaseInput::exponent},
-    {"-a", "--a", &CaseInput::lower},         {"-b", "--b", &CaseInput::upper},
-    {"-N", "--passi", &CaseInput::steps},     {nullptr, "--tabella", nullptr},
-    {nullptr, "--grafico", nullptr},
+// Every option once: its long name, its code (the short name where it has one), whether it takes
+// a value, and the field that value fills (nullptr for the options that are no field).
+struct OptionDescription {
+  const char* long_name;
+  int code;
+  bool takes_value;
+  std::string CaseInput::*field;
 };
+
+constexpr std::array<OptionDescription, 13> kOptionTable = {{
+    {"funzione", 'f', true, &CaseInput::choice},
+    {"esponente", 'n', true, &CaseInput::exponent},
+    {"a", 'a', true, &CaseInput::lower},
+    {"b", 'b', true, &CaseInput::upper},
+    {"passi", 'N', true, &CaseInput::steps},
+    {"batch", kBatch, false, nullptr},
+    {"tabella", kTable, true, nullptr},
+    {"tsv", kTabSeparated, false, nullptr},
+    {"grafico", kPicture, true, nullptr},
+    {"esatto", kExact, false, nullptr},
+    {"json", kJson, false, nullptr},
+    {"help", 'h', false, nullptr},
+    {"version", kVersion, false, nullptr},
+}};
+
+// The leading ':' makes getopt_long tell a missing value (':') from an unknown option ('?'),
+// and keeps it quiet: the messages are ours, in Italian.
+constexpr const char* kShortOptions = ":f:n:a:b:N:h";
+
+const OptionDescription* Described(int code) {
+  for (const OptionDescription& option : kOptionTable) {
+    if (option.code == code) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+// getopt_long says '?' alike for an unknown, an ambiguous and an over-valued long option: the
+// argument itself tells them apart.
+std::string RefusedOption(std::string_view argument, int short_code) {
+  if (argument.substr(0, 2) != "--") {
+    return "opzione sconosciuta: -" + std::string(1, static_cast<char>(short_code));
+  }
+  const std::string_view name = argument.substr(2, argument.find('=') - 2);
+  std::string matches;
+  int count = 0;
+  for (const OptionDescription& option : kOptionTable) {
+    const std::string_view long_name = option.long_name;
+    if (long_name == name) {
+      return "--" + std::string(long_name) + " non vuole un valore";
+    }
+    if (long_name.substr(0, name.size()) == name) {
+      matches += (count++ == 0 ? "--" : ", --") + std::string(long_name);
+    }
+  }
+  if (count > 1) {
+    return "opzione ambigua: --" + std::string(name) + " (può essere " + matches + ")";
+  }
+  if (count == 1) {
+    return matches + " non vuole un valore";
+  }
+  return "opzione sconosciuta: " + std::string(argument.substr(0, argument.find('=')));
+}
 
 // K of --tabella: decimal digits only, 0 to kMaxDoublings.
 int ParseDoublings(const std::string& text) {
+  const UsageError refused{"--tabella vuole un numero di raddoppi da 0 a 30, non «" + text + "»"};
   if (text.empty() || text.size() > 2) {
-    throw UsageError{"--tabella vuole un numero di raddoppi da 0 a 30, non '" + text + "'"};
+    throw refused;
   }
   int k = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') {
-      throw UsageError{"--tabella vuole un numero di raddoppi da 0 a 30, non '" + text + "'"};
+      throw refused;
     }
     k = k * 10 + (c - '0');
   }
   if (k > kMaxDoublings) {
-    throw UsageError{"--tabella vuole un numero di raddoppi da 0 a 30, non '" + text + "'"};
+    throw refused;
   }
   return k;
 }
 
-// Splits "--name=value" and "-xvalue"; the value is then attached.
-bool SplitAttached(std::string_view argument, const ValueOption& option, std::string& value) {
-  const std::string_view long_name = option.long_name;
-  if (argument.size() > long_name.size() && argument.substr(0, long_name.size()) == long_name &&
-      argument[long_name.size()] == '=') {
-    value = std::string(argument.substr(long_name.size() + 1));
-    return true;
-  }
-  if (option.short_name != nullptr) {
-    const std::string_view short_name = option.short_name;
-    if (argument.size() > short_name.size() &&
-        argument.substr(0, short_name.size()) == short_name) {
-      value = std::string(argument.substr(short_name.size()));
-      return true;
-    }
-  }
-  return false;
-}
+// What was seen besides the values, for the checks of the combination.
+struct Seen {
+  bool batch = false;
+  bool table = false;
+  bool any_field = false;
+  bool lower = false;
+  bool upper = false;
+};
 
-bool IsNamed(std::string_view argument, const ValueOption& option) {
-  return argument == option.long_name ||
-         (option.short_name != nullptr && argument == option.short_name);
-}
-
-void Store(CliOptions& options, const ValueOption& option, std::string value, bool& table) {
-  if (option.field != nullptr) {
-    options.input.*option.field = std::move(value);
-  } else if (std::string_view(option.long_name) == "--tabella") {
-    options.doublings = ParseDoublings(value);
-    table = true;
-  } else {
-    if (value.empty()) {
-      throw UsageError{"--grafico vuole il nome di un file"};
-    }
-    options.picture = std::move(value);
+void Store(CliOptions& options, Seen& seen, int code, const char* value) {
+  const OptionDescription* option = Described(code);
+  if (option != nullptr && option->field != nullptr) {
+    options.input.*option->field = value;
+    seen.any_field = true;
+    seen.lower = seen.lower || code == 'a';
+    seen.upper = seen.upper || code == 'b';
+    return;
   }
-}
-
-// Takes one value option at arguments[i], with its value attached or in the next argument.
-bool TakeValueOption(const std::vector<std::string>& arguments, std::size_t& i, CliOptions& options,
-                     bool& table, bool& any_field) {
-  const std::string& argument = arguments[i];
-  for (const ValueOption& option : kValueOptions) {
-    std::string value;
-    if (IsNamed(argument, option)) {
-      if (i + 1 >= arguments.size()) {
-        throw UsageError{"manca il valore di " + argument};
+  switch (code) {
+    case kBatch:
+      seen.batch = true;
+      break;
+    case kTable:
+      options.doublings = ParseDoublings(value);
+      seen.table = true;
+      break;
+    case kTabSeparated:
+      options.tab_separated = true;
+      break;
+    case kPicture:
+      if (*value == '\0') {
+        throw UsageError{"--grafico vuole il nome di un file"};
       }
-      value = arguments[++i];
-    } else if (!SplitAttached(argument, option, value)) {
-      continue;
-    }
-    any_field = any_field || option.field != nullptr;
-    Store(options, option, std::move(value), table);
-    return true;
+      options.picture = value;
+      break;
+    case kExact:
+      options.exact = true;
+      break;
+    case kJson:
+      options.json = true;
+      break;
+    default:
+      break;
   }
-  return false;
 }
 
-void CheckCombination(const CliOptions& options, bool batch, bool table, bool any_field) {
-  if (batch && (any_field || table || options.picture)) {
-    throw UsageError{"--batch legge i casi dallo standard input: non vuole altre opzioni"};
+void CheckCombination(const CliOptions& options, const Seen& seen) {
+  if (seen.batch && (seen.any_field || seen.table || options.picture)) {
+    throw UsageError{
+        "--batch legge i casi dai file o dallo standard input: non vuole -f, -n, -a, "
+        "-b, -N, --tabella né --grafico"};
   }
-  if (options.tab_separated && !table) {
+  if (!seen.batch && !options.batch_files.empty()) {
+    throw UsageError{"argomento inatteso: " + options.batch_files.front()};
+  }
+  if (options.tab_separated && !seen.table) {
     throw UsageError{"--tsv vale solo con --tabella"};
   }
+  if (options.json && !seen.table && !seen.batch) {
+    throw UsageError{"--json vale solo con --tabella o --batch"};
+  }
+  if (options.json && options.tab_separated) {
+    throw UsageError{"--json e --tsv non vanno insieme"};
+  }
+  // Without a limit the window can only say "'' is not a valid floating point value.", which
+  // names no option: the help calls both limits obligatory, and so does the parser.
+  if (!seen.batch && !seen.lower) {
+    throw UsageError{"manca l'opzione -a (l'estremo inferiore)"};
+  }
+  if (!seen.batch && !seen.upper) {
+    throw UsageError{"manca l'opzione -b (l'estremo superiore)"};
+  }
+}
+
+// getopt_long's own table, built from the one above.
+std::array<option, kOptionTable.size() + 1> GetoptTable() {
+  std::array<option, kOptionTable.size() + 1> table{};
+  for (std::size_t i = 0; i < kOptionTable.size(); ++i) {
+    table[i] = {kOptionTable[i].long_name,
+                kOptionTable[i].takes_value ? required_argument : no_argument, nullptr,
+                kOptionTable[i].code};
+  }
+  return table;
 }
 
 }  // namespace
 
 CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
+  // getopt_long wants a C argument vector that it may reorder; the texts stay ours.
+  std::vector<std::string> texts = {"integrale-cli"};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
+  for (std::string& text : texts) {
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(texts.size());
+  const auto table = GetoptTable();
+
   CliOptions options;
-  bool batch = false;
-  bool table = false;
-  bool any_field = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
+  Seen seen;
+  optind = 0;  // 0, not 1: GNU getopt then starts afresh, also after an earlier parse
+  for (;;) {
+    const int code = getopt_long(argc, argv.data(), kShortOptions, table.data(), nullptr);
+    if (code == -1) {
+      break;
+    }
+    if (code == 'h') {
       options.job = CliJob::Help;
       return options;
     }
-    if (argument == "--version") {
+    if (code == kVersion) {
       options.job = CliJob::Version;
       return options;
     }
-    if (argument == "--batch") {
-      batch = true;
-    } else if (argument == "--tsv") {
-      options.tab_separated = true;
-    } else if (!TakeValueOption(arguments, i, options, table, any_field)) {
-      throw UsageError{argument.size() > 1 && argument[0] == '-'
-                           ? "opzione sconosciuta: " + argument
-                           : "argomento inatteso: " + argument};
+    if (code == ':') {
+      throw UsageError{"manca il valore di " + std::string(argv[optind - 1])};
     }
+    if (code == '?') {
+      throw UsageError{RefusedOption(argv[optind - 1], optopt)};
+    }
+    Store(options, seen, code, optarg);
   }
-  CheckCombination(options, batch, table, any_field);
-  if (batch) {
+  for (int i = optind; i < argc; ++i) {
+    options.batch_files.emplace_back(argv[i]);
+  }
+  CheckCombination(options, seen);
+  if (seen.batch) {
     options.job = CliJob::Batch;
-  } else if (table) {
+  } else if (seen.table) {
     options.job = CliJob::Table;
   }
   return options;
 }
 
 const char* UsageText() {
-  return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI]\n"
-         "                  [--tabella K [--tsv]] [--grafico FILE.svg]\n"
-         "     integrale-cli --batch < CASI\n"
+  return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
+         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg]\n"
+         "     integrale-cli --batch [--esatto] [--json] [FILE...]\n"
          "Per l'aiuto completo: integrale-cli --help\n";
 }
 
 const char* HelpText() {
-  return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI]\n"
-         "                  [--tabella K [--tsv]] [--grafico FILE.svg]\n"
-         "     integrale-cli --batch < CASI\n"
+  return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
+         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg]\n"
+         "     integrale-cli --batch [--esatto] [--json] [FILE...]\n"
          "\n"
          "Calcola l'integrale definito di una delle cinque funzioni di INTEGRALE con la\n"
          "formula dei trapezi (chiusa), quella dei punti medi (aperta) e la loro\n"
          "combinazione, la formula di Cavalieri-Simpson, esattamente come la finestra.\n"
          "\n"
-         "Campi (ogni valore e' il testo del campo della finestra, preso alla lettera):\n"
+         "Campi (ogni valore è il testo del campo della finestra, preso alla lettera):\n"
          "  -f, --funzione SCELTA    funzione da 1 a 5 (vuoto: 1)\n"
          "                           [1] Sqrt(4-x*x), [2] Sen(x)/x, [3] Exp(-x^2),\n"
          "                           [4] ArcTang(x)/Log(2+x^2), [5] x^n\n"
@@ -169,17 +267,27 @@ const char* HelpText() {
          "  -N, --passi PASSI        numero di passi (vuoto: 4)\n"
          "\n"
          "Lavori:\n"
-         "      --batch              legge un caso per riga dallo standard input (scelta,\n"
-         "                           esponente, a, b, N separati da tabulazioni) e scrive\n"
-         "                           per ogni caso i tre risultati separati da tabulazioni\n"
-         "                           o il testo dell'errore\n"
+         "      --batch [FILE...]    legge un caso per riga dai file, uno dopo l'altro, o\n"
+         "                           dallo standard input (senza file o per \"-\"): scelta,\n"
+         "                           esponente, a, b, N separati da tabulazioni; scrive per\n"
+         "                           ogni caso i tre risultati separati da tabulazioni o il\n"
+         "                           testo dell'errore, appena è calcolato\n"
          "      --tabella K          tabella di convergenza per N, 2N, ..., 2^K N (K da 0 a 30)\n"
          "      --tsv                la tabella separata da tabulazioni, per i fogli di calcolo\n"
          "      --grafico FILE.svg   disegna la funzione e le due formule, o con --tabella\n"
          "                           gli errori in scala logaritmica\n"
+         "\n"
+         "Numeri:\n"
+         "      --esatto             ogni numero con tutte le cifre che servono a rileggerne\n"
+         "                           ogni bit (il più corto testo che torna allo stesso valore\n"
+         "                           a 80 bit), con il punto come separatore decimale\n"
+         "      --json               con --batch un oggetto JSON per riga, con --tabella un\n"
+         "                           documento JSON; i numeri come testi esatti\n"
+         "\n"
          "  -h, --help               mostra questo aiuto\n"
          "      --version            mostra la versione\n"
          "\n"
+         "Le opzioni lunghe si possono abbreviare (--tab 3); \"--\" chiude le opzioni.\n"
          "Codici di uscita: 0 riuscito, 1 errore di calcolo o di ingresso/uscita,\n"
          "2 riga di comando errata.\n";
 }

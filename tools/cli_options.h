@@ -1,4 +1,5 @@
-// The command line of integrale-cli: which job to run and the texts of the five input fields.
+// The command line of integrale-cli: which job to run, the texts of the five input fields, and
+// how the numbers are written.
 #pragma once
 
 #include <optional>
@@ -16,7 +17,10 @@ struct CliOptions {
   CaseInput input;    // a field never given stays empty, as in a fresh window
   int doublings = 0;  // K of --tabella: rows N, 2N, …, 2^K·N
   bool tab_separated = false;
-  std::optional<std::string> picture;  // --grafico FILE.svg
+  bool exact = false;  // --esatto: every number as the shortest text that reads back to it
+  bool json = false;
+  std::optional<std::string> picture;    // --grafico FILE.svg
+  std::vector<std::string> batch_files;  // --batch FILE…: none, or "-", is standard input
 };
 
 // A command line that cannot be run, with the reason in Italian.
@@ -27,8 +31,11 @@ struct UsageError {
 // The widest table: 2^30·N already leaves 32 bits for every N above 1.
 inline constexpr int kMaxDoublings = 30;
 
-// Reads the arguments after the program's name. Each field value is taken verbatim, also when
-// it begins with "-" or is empty; the last of repeated options wins. Throws UsageError.
+// Reads the arguments after the program's name with getopt_long: options and their values in
+// any order, "--" ends the options, a long option may be abbreviated while it stays unambiguous,
+// and an option's value is the next argument whatever it begins with ("-a -1"). Each field value
+// is taken verbatim, also when empty; the last of repeated options wins. A calculation or a
+// table without -a or -b is refused. Throws UsageError.
 CliOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The short usage that follows a usage error, and the whole help of --help.

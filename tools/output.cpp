@@ -1,5 +1,6 @@
 #include "tools/output.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,20 @@ bool WriteAll(int fd, std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+bool WriteFile(const std::string& path, std::string_view document) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    return false;
+  }
+  const bool written = WriteAll(fd, document);
+  const int saved = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written) {
+    errno = saved;
+  }
+  return written && closed;
 }
 
 void ReportSystemError(std::string_view what, int error_number) {

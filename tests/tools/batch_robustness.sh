@@ -116,4 +116,18 @@ exec {to_tool}>&-
 wait "$slow_pid" || fail "streamed: status" "the tool failed"
 exec {from_tool}<&-
 
+# From a regular file, which one read takes whole: a fast line followed by four that take many
+# seconds each gets its answer while the slow ones are still being computed.
+{
+  printf '3\t\t-1\t1\t10\n'
+  for ((i = 0; i < 4; i++)); do printf '2\t\t1\t2\t2147483647\n'; done
+} >"$work/slow"
+coproc slow { exec "${limit[@]}" "$cli" --batch "$work/slow"; }
+answer=""
+read -r -t 60 answer <&"${slow[0]}" || true
+expect_eq "fast line before slow ones: answer" "$gauss" "$answer"
+kill -0 "$slow_PID" 2>/dev/null || fail "fast line before slow ones" "answered only at the end"
+kill "$slow_PID" 2>/dev/null || true
+wait "$slow_PID" 2>/dev/null || true
+
 finish

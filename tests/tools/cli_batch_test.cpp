@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 
 #include "commands/calculate_command.h"
 #include "commands/error_box_text.h"
+#include "engine/quadrature.h"
 #include "tests/tools/run_process.h"
 #include "tools/batch.h"
 
@@ -44,6 +47,9 @@ std::vector<std::string> SplitFields(const std::string& line) {
 }
 
 std::string WindowAnswerLine(const std::string& line) {
+  if (line.empty()) {
+    return std::string(kBlankLineText) + "\n";
+  }
   const std::vector<std::string> f = SplitFields(line);
   CalculatorFields fields;
   fields.Edit8 = f[0];
@@ -128,8 +134,14 @@ TEST(CliBatch, LineEndingsAndTheLastLine) {
       {"a last line without its newline beyond the limit",
        std::string(BatchLimits{}.max_line_bytes + 1, '7'), std::string(kOverlongLineText) + "\n"},
       {"a carriage return before the newline", "3\t\t-1\t1\t10\r\n", gauss},
-      {"an empty line is a fresh window", "\n", "'' is not a valid floating point value.\n"},
-      {"a sixth field stays in N", "3\t\t-1\t1\t10\t\n", "'10\t' is not a valid integer value.\n"},
+      {"an empty line holds no case", "\n", std::string(kBlankLineText) + "\n"},
+      {"a carriage return alone is an empty line", "\r\n", std::string(kBlankLineText) + "\n"},
+      {"five empty fields are a fresh window", "\t\t\t\t\n",
+       "'' is not a valid floating point value.\n"},
+      {"a sixth field, even empty, holds no case", "3\t\t-1\t1\t10\t\n",
+       std::string(kTooManyFieldsText) + "\n"},
+      {"a tab after a short line is a field", "3\t\t-1\t1\t\n",
+       "1.46274050365713\t1.5091958875444\t1.49371075958197\n"},
       {"a NUL is a byte of the text", std::string("3\t\t-1\0\t1\n", 9),
        std::string("'-1\0' is not a valid floating point value.\n", 43)},
   };
@@ -179,13 +191,139 @@ TEST(CliBatch, KeepsTheOrderUnderBackPressureAndRefusesAnOverlongLine) {
       got.append(buffer, static_cast<std::size_t>(n));
     }
   });
-  EXPECT_EQ(0, RunBatch(in[0], out[1], limits));
+  EXPECT_EQ(0, RunBatch({"/dev/fd/" + std::to_string(in[0])}, out[1], limits, AnswerFormat{}));
   close(out[1]);
   feeder.join();
   drain.join();
   close(in[0]);
   close(out[0]);
   EXPECT_TRUE(want == got) << "answers differ or are out of order";
+}
+
+// The window's values of one line, for the exact and the JSON answers.
+struct WindowValues {
+  Real closed = 0;
+  Real open = 0;
+  Real interpolated = 0;
+};
+WindowValues WindowValuesOf(const std::string& line) {
+  const std::vector<std::string> f = SplitFields(line);
+  CalculatorFields fields;
+  fields.Edit8 = f[0];
+  fields.Edit1 = f[1];
+  fields.Edit3 = f[2];
+  fields.Edit4 = f[3];
+  fields.Edit5 = f[4];
+  CalculatorValues values;
+  Calculate(fields, values);
+  return {values.ClosedResult, values.OpenResult,
+          InterpolatedValue(values.ClosedResult, values.OpenResult)};
+}
+
+// strtold reads with the C locale's ".", the mark the exact texts promise.
+Real ReadBack(const std::string& text) {
+  char* end = nullptr;
+  const Real value = std::strtold(text.c_str(), &end);
+  EXPECT_EQ(text.c_str() + text.size(), end) << text;
+  return value;
+}
+
+const std::vector<std::string> kExactLines = {
+    "3\t\t-1\t1\t10",    "1\t\t0\t2\t7",          "5\t7\t1\t1.000001\t3",
+    "2\t\t1E-10\t2E-10", "4\t\t-1E300\t1E300\t2", "5\t-3\t1E3\t1.0000001E3\t1",
+};
+
+TEST(CliBatch, ExactAnswersReadBackToEveryBit) {
+  std::string input;
+  for (const std::string& line : kExactLines) {
+    input += line + "\n";
+  }
+  const ProcessResult got = RunProcess(kCli, {"--batch", "--esatto"}, input);
+  EXPECT_EQ(0, got.exit_code);
+  std::size_t start = 0;
+  for (const std::string& line : kExactLines) {
+    const std::size_t end = got.out.find('\n', start);
+    ASSERT_NE(std::string::npos, end) << line;
+    const std::vector<std::string> texts = SplitFields(got.out.substr(start, end - start));
+    start = end + 1;
+    const WindowValues want = WindowValuesOf(line);
+    EXPECT_EQ(want.closed, ReadBack(texts[0])) << line;
+    EXPECT_EQ(want.open, ReadBack(texts[1])) << line;
+    EXPECT_EQ(want.interpolated, ReadBack(texts[2])) << line;
+    EXPECT_EQ(std::string::npos, got.out.find(',')) << "the mark is '.'";
+  }
+}
+
+TEST(CliBatch, JsonIsOneObjectALine) {
+  std::string input;
+  for (const std::string& line : kExactLines) {
+    input += line + "\n";
+  }
+  // Errors: the window's, with their class; and the lines that hold no case.
+  input += "2\t\t0\t1\n\n1\t2\t3\t4\t5\t6\n1\t\t\xff\t2\n";
+  const ProcessResult got = RunProcess(kCli, {"--batch", "--json"}, input);
+  EXPECT_EQ(0, got.exit_code);
+  std::vector<nlohmann::json> objects;
+  std::size_t start = 0;
+  for (std::size_t end = got.out.find('\n'); end != std::string::npos;
+       start = end + 1, end = got.out.find('\n', start)) {
+    objects.push_back(nlohmann::json::parse(got.out.substr(start, end - start)));
+  }
+  ASSERT_EQ(kExactLines.size() + 4, objects.size());
+  for (std::size_t i = 0; i < kExactLines.size(); ++i) {
+    const WindowValues want = WindowValuesOf(kExactLines[i]);
+    EXPECT_EQ(want.closed, ReadBack(objects[i].at("T").get<std::string>())) << kExactLines[i];
+    EXPECT_EQ(want.open, ReadBack(objects[i].at("M").get<std::string>())) << kExactLines[i];
+    EXPECT_EQ(want.interpolated, ReadBack(objects[i].at("S").get<std::string>())) << kExactLines[i];
+  }
+  const auto error = [&objects](std::size_t i) { return objects.at(i).at("errore"); };
+  const std::size_t e = kExactLines.size();
+  EXPECT_EQ("EInvalidOp", error(e).at("classe"));
+  EXPECT_EQ("Invalid floating point operation.", error(e).at("testo"));
+  EXPECT_EQ("riga", error(e + 1).at("classe"));
+  EXPECT_EQ(kBlankLineText, error(e + 1).at("testo"));
+  EXPECT_EQ(kTooManyFieldsText, error(e + 2).at("testo"));
+  EXPECT_EQ("EConvertError", error(e + 3).at("classe"));
+  EXPECT_EQ("'\xEF\xBF\xBD' is not a valid floating point value.", error(e + 3).at("testo"))
+      << "a byte that is no UTF-8 is replaced";
+}
+
+TEST(CliBatch, ReadsTheFilesInTurnAndStandardInputForADash) {
+  char folder[] = "/tmp/integrale-batch-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(folder));
+  const std::string first = std::string(folder) + "/first";
+  const std::string second = std::string(folder) + "/second";
+  const auto put = [](const std::string& path, const std::string& text) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
+    close(fd);
+  };
+  // The first file's last line has no newline: it ends with its file.
+  put(first, "3\t\t-1\t1\t10\n1\t\t0\t2");
+  put(second, "2\t\t0\t1\n");
+  const std::string gauss = WindowAnswerLine("3\t\t-1\t1\t10");
+  const std::string quarter = WindowAnswerLine("1\t\t0\t2");
+  const std::string sinc = WindowAnswerLine("2\t\t0\t1");
+
+  const ProcessResult files = RunProcess(kCli, {"--batch", first, "-", second}, "1\t\t0\t2\n");
+  EXPECT_EQ(0, files.exit_code);
+  EXPECT_EQ(gauss + quarter + quarter + sinc, files.out);
+
+  const std::string missing = std::string(folder) + "/missing";
+  const ProcessResult skipped = RunProcess(kCli, {"--batch", missing, second});
+  EXPECT_EQ(1, skipped.exit_code);
+  EXPECT_EQ(sinc, skipped.out);
+  EXPECT_EQ("integrale-cli: impossibile leggere " + missing + ": No such file or directory\n",
+            skipped.err);
+
+  // After "--" a name that looks like an option is a file.
+  const ProcessResult dashed = RunProcess(kCli, {"--batch", "--", "-x"});
+  EXPECT_EQ(1, dashed.exit_code);
+  EXPECT_EQ("integrale-cli: impossibile leggere -x: No such file or directory\n", dashed.err);
+  unlink(first.c_str());
+  unlink(second.c_str());
+  rmdir(folder);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // the real executable, and both give the same texts, or the same error at the same step.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "commands/calculate_command.h"
 #include "commands/error_box_text.h"
+#include "engine/quadrature.h"
 #include "tests/tools/run_process.h"
 
 namespace integrale {
@@ -87,10 +89,10 @@ TEST(CliCalculate, AgreesWithTheWindowOnEveryStep) {
       {"step 1: a bad exponent stops even an unused one", "1", "abc", "0", "2", "4"},
       {"step 2: a bad choice", "x", nullptr, "0", "2", "4"},
       {"step 2: a choice with a trailing space", "3 ", nullptr, "0", "2", "4"},
-      {"step 3: no a at all", "1", nullptr, nullptr, "2", "4"},
+      {"step 3: an empty a", "1", nullptr, "", "2", "4"},
       {"step 3: a with a comma", "1", nullptr, "1,5", "2", "4"},
       {"step 4: a bad b", "1", nullptr, "0", "due", "4"},
-      {"step 4: no b", "1", nullptr, "0", nullptr, "4"},
+      {"step 4: an empty b", "1", nullptr, "0", "", "4"},
       {"step 5: a bad N", "1", nullptr, "0", "2", "4.0"},
       {"step 5: N beyond 32 bits", "1", nullptr, "0", "2", "2147483648"},
       {"step 6: N = 0", "3", nullptr, "0", "1", "0"},
@@ -118,6 +120,9 @@ TEST(CliCalculate, TakesLongAndAttachedForms) {
       {"--funzione=3", "--a=-1", "--b=1", "--passi=10"},
       {"-f3", "-a-1", "-b1", "-N10"},
       {"-N", "4", "-f", "1", "-a", "5", "-a", "-1", "-b", "1", "-N", "10", "-f", "3"},
+      {"--funz", "3", "--pas=10", "--a", "-1", "--b=1"},
+      {"-a", "-1", "-N", "10", "-b", "1", "-f", "3", "--"},
+      {"-f3", "-a", "-1", "-b", "1", "--pa", "10"},
   };
   for (const std::vector<std::string>& args : forms) {
     const ProcessResult got = RunProcess(kCli, args);
@@ -154,11 +159,88 @@ TEST(CliCalculate, RefusesABadCommandLineWithUsageAndCode2) {
   }
 }
 
+TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"-f", "3", "-b", "1"}, "manca l'opzione -a (l'estremo inferiore)"},
+      {{"-a", "0", "--tabella", "2"}, "manca l'opzione -b (l'estremo superiore)"},
+      {{"-a", "0", "-b", "1", "-x"}, "opzione sconosciuta: -x"},
+      {{"-a", "0", "-b", "1", "--funzionex=3"}, "opzione sconosciuta: --funzionex"},
+      {{"-a", "0", "-b", "1", "--e", "3"},
+       "opzione ambigua: --e (può essere --esponente, --esatto)"},
+      {{"-a", "0", "-b", "1", "--t", "3"}, "opzione ambigua: --t (può essere --tabella, --tsv)"},
+      {{"-a", "0", "-b", "1", "--esatto=si"}, "--esatto non vuole un valore"},
+      {{"-a", "0", "-b"}, "manca il valore di -b"},
+      {{"-a", "0", "-b", "1", "--tab"}, "manca il valore di --tab"},
+      {{"-a", "0", "-b", "1", "altro"}, "argomento inatteso: altro"},
+      {{"-a", "0", "-b", "1", "--", "-N", "3"}, "argomento inatteso: -N"},
+      {{"-a", "0", "-b", "1", "--json"}, "--json vale solo con --tabella o --batch"},
+      {{"-a", "0", "-b", "1", "--tabella", "2", "--json", "--tsv"},
+       "--json e --tsv non vanno insieme"},
+      {{"-a", "0", "-b", "1", "--tabella", "31"},
+       "--tabella vuole un numero di raddoppi da 0 a 30, non «31»"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult got = RunProcess(kCli, c.args);
+    EXPECT_EQ(2, got.exit_code) << c.reason;
+    EXPECT_EQ("", got.out) << c.reason;
+    EXPECT_EQ(0u, got.err.find("integrale-cli: " + std::string(c.reason) + "\nuso: "))
+        << c.reason << "\n"
+        << got.err;
+  }
+}
+
+TEST(CliCalculate, ExactResultsReadBackToTheWindowsValues) {
+  const FieldCase cases[] = {
+      {"the road of one calculation", "3", nullptr, "-1", "1", "10"},
+      {"a short interval of the root", "1", nullptr, "-2", "-1.9999999999", "3"},
+      {"x^-3 far from 0", "5", "-3", "1E3", "1.0000001E3", "1"},
+      {"a result below the smallest normal", "5", "3", "0", "1E-1300", "1"},
+  };
+  for (const FieldCase& c : cases) {
+    std::vector<std::string> args = Arguments(c);
+    args.emplace_back("--esatto");
+    const ProcessResult got = RunProcess(kCli, args);
+    ASSERT_EQ(0, got.exit_code) << c.name << got.err;
+    CalculatorFields fields;
+    fields.Edit8 = c.choice;
+    fields.Edit1 = c.exponent == nullptr ? "" : c.exponent;
+    fields.Edit3 = c.lower;
+    fields.Edit4 = c.upper;
+    fields.Edit5 = c.steps;
+    CalculatorValues values;
+    Calculate(fields, values);
+    const Real want[] = {values.ClosedResult, values.OpenResult,
+                         InterpolatedValue(values.ClosedResult, values.OpenResult)};
+    const char* const labels[] = {
+        "INTEGRALE(Formula chiusa)= ", "INTEGRALE(Formula aperta)= ", "Valore interpolato = "};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::size_t end = got.out.find('\n', start);
+      const std::string line = got.out.substr(start, end - start);
+      start = end + 1;
+      ASSERT_EQ(0u, line.find(labels[i])) << c.name << ": " << line;
+      const std::string text = line.substr(std::string(labels[i]).size());
+      char* stop = nullptr;
+      EXPECT_EQ(want[i], std::strtold(text.c_str(), &stop)) << c.name << ": " << text;
+      EXPECT_EQ('\0', *stop) << c.name << ": " << text;
+    }
+  }
+}
+
 TEST(CliCalculate, HelpAndVersionGoToStandardOutput) {
   const ProcessResult help = RunProcess(kCli, {"--help"});
   EXPECT_EQ(0, help.exit_code);
   EXPECT_EQ(0u, help.out.find("uso: integrale-cli"));
   EXPECT_NE(std::string::npos, help.out.find("--tabella K"));
+  // Italian with its accents, not the apostrophes of a typewriter.
+  EXPECT_NE(std::string::npos, help.out.find("valore \xC3\xA8 il testo"));
+  EXPECT_NE(std::string::npos, help.out.find("il pi\xC3\xB9 corto"));
+  EXPECT_EQ(std::string::npos, help.out.find("e' ")) << help.out;
+  EXPECT_EQ(std::string::npos, help.out.find("piu'")) << help.out;
   EXPECT_EQ("", help.err);
   const ProcessResult version = RunProcess(kCli, {"--version"});
   EXPECT_EQ(0, version.exit_code);

@@ -1,14 +1,19 @@
-// The convergence table: the observed orders and the Romberg value on smooth and singular
-// integrands, failing rows, and the table's two layouts.
+// The convergence table's texts: the observed orders and the Romberg value on smooth and
+// singular integrands, failing rows, the table's layouts, its exact cells and its JSON.
 #include "tools/convergence_table.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <numbers>
 #include <string>
 
 #include "numtext/number_text.h"
 #include "tests/tools/run_process.h"
+#include "tools/table_text.h"
 
 namespace integrale {
 namespace {
@@ -43,7 +48,7 @@ TEST(ConvergenceTable, ObservedOrdersRevealTheIntegrand) {
   for (const Case& c : cases) {
     const TableOutcome outcome = RunConvergenceTable(c.input, 5, nullptr);
     ASSERT_TRUE(outcome.table) << c.name;
-    const TableText text = TableCells(*outcome.table);
+    const TableText text = TableCells(*outcome.table, NumberStyle::Window);
     ASSERT_EQ(6u, text.rows.size()) << c.name;
     EXPECT_NEAR(c.closed_order, Cell(text, 5, 6), 0.05L) << c.name;
     EXPECT_NEAR(c.open_order, Cell(text, 5, 7), 0.05L) << c.name;
@@ -59,7 +64,7 @@ TEST(ConvergenceTable, EstimatesRombergAndTrueErrorsOnTheGaussIntegral) {
   const TableOutcome outcome = RunConvergenceTable({"3", "", "-1", "1", "4"}, 4, nullptr);
   ASSERT_TRUE(outcome.table);
   const ConvergenceTable& table = *outcome.table;
-  const TableText text = TableCells(table);
+  const TableText text = TableCells(table, NumberStyle::Window);
   ASSERT_EQ(5u, text.rows.size());
   EXPECT_EQ("1.49364826562485", text.rows[0][10]);
   for (std::size_t k = 0; k < table.rows.size(); ++k) {
@@ -79,19 +84,22 @@ TEST(ConvergenceTable, EstimatesRombergAndTrueErrorsOnTheGaussIntegral) {
 TEST(ConvergenceTable, FailingRowsAndInputErrors) {
   const TableOutcome failing = RunConvergenceTable({"2", "", "0", "1", "4"}, 2, nullptr);
   ASSERT_TRUE(failing.table);
-  const TableText text = TableCells(*failing.table);
+  const TableText text = TableCells(*failing.table, NumberStyle::Window);
   ASSERT_EQ(3u, text.rows.size());
   for (const auto& row : text.rows) {
-    ASSERT_EQ(2u, row.size());
-    EXPECT_EQ("Invalid floating point operation.", row[1]);
+    ASSERT_EQ(text.header.size(), row.size());
+    EXPECT_EQ("Invalid floating point operation.", row.back());
+    for (std::size_t c = 1; c + 1 < row.size(); ++c) {
+      EXPECT_EQ("", row[c]) << "column " << c << " of a failing row";
+    }
   }
   // On [-1, 3] the node 0 comes with N = 2 and stays in every finer row; N = 1 misses it.
   const TableOutcome partly = RunConvergenceTable({"2", "", "-1", "3", "1"}, 2, nullptr);
   ASSERT_TRUE(partly.table);
-  const TableText partly_text = TableCells(*partly.table);
-  EXPECT_EQ(14u, partly_text.rows[0].size());
-  EXPECT_EQ(2u, partly_text.rows[1].size());
-  EXPECT_EQ(2u, partly_text.rows[2].size());
+  const TableText partly_text = TableCells(*partly.table, NumberStyle::Window);
+  EXPECT_EQ("", partly_text.rows[0].back());
+  EXPECT_EQ("Invalid floating point operation.", partly_text.rows[1].back());
+  EXPECT_EQ("Invalid floating point operation.", partly_text.rows[2].back());
 
   const TableOutcome bad = RunConvergenceTable({"3", "", "uno", "1", "4"}, 2, nullptr);
   EXPECT_FALSE(bad.table);
@@ -108,18 +116,78 @@ TEST(ConvergenceTable, FailingRowsAndInputErrors) {
 TEST(ConvergenceTable, AlignedAndTabSeparatedLayouts) {
   const TableOutcome outcome = RunConvergenceTable({"2", "", "-1", "3", "1"}, 2, nullptr);
   ASSERT_TRUE(outcome.table);
-  const TableText text = TableCells(*outcome.table);
+  const TableText text = TableCells(*outcome.table, NumberStyle::Window);
   const std::string tsv = TabSeparatedTable(text);
   EXPECT_EQ(0u, tsv.find("N\tT chiusa\tM aperta\tS interpolato\tstima err. T\tstima err. M\t"
                          "ordine T\tordine M\tordine S\tRomberg S\tvalore esatto\terrore T\t"
-                         "errore M\terrore S\n"));
-  EXPECT_NE(std::string::npos, tsv.find("\n2\tInvalid floating point operation.\n"));
+                         "errore M\terrore S\terrore\n"));
+  EXPECT_NE(std::string::npos,
+            tsv.find("\n2" + std::string(13, '\t') + "\tInvalid floating point operation.\n"));
+  // Rectangular: every line has the header's fields, the computed row an empty error field.
+  std::size_t start = 0;
+  for (std::size_t end = tsv.find('\n'); end != std::string::npos;
+       start = end + 1, end = tsv.find('\n', start)) {
+    const std::string line = tsv.substr(start, end - start);
+    EXPECT_EQ(14, std::count(line.begin(), line.end(), '\t')) << line;
+  }
   // Aligned: every full line has the width of the header, the numbers end under their titles.
   const std::string aligned = AlignedTable(text);
   const std::size_t header_end = aligned.find('\n');
   const std::size_t first_end = aligned.find('\n', header_end + 1);
   EXPECT_EQ(header_end, first_end - header_end - 1);
   EXPECT_NE(std::string::npos, aligned.find("\n2  Invalid floating point operation.\n"));
+}
+
+Real ReadBack(const std::string& text) {
+  char* end = nullptr;
+  const Real value = std::strtold(text.c_str(), &end);
+  EXPECT_EQ('\0', *end) << text;
+  return value;
+}
+
+TEST(ConvergenceTable, ExactCellsAndTheJsonDocumentHoldEveryBit) {
+  const TableOutcome outcome = RunConvergenceTable({"3", "", "-1", "1", "4"}, 3, nullptr);
+  ASSERT_TRUE(outcome.table);
+  const ConvergenceTable& table = *outcome.table;
+  const TableText text = TableCells(table, NumberStyle::Exact);
+  const nlohmann::json document = nlohmann::json::parse(TableJson(table, outcome.values));
+  const Real exact = table.true_value.value;
+  ASSERT_EQ(4u, document.at("righe").size());
+  EXPECT_EQ(exact, ReadBack(document.at("valore_esatto")));
+  EXPECT_EQ("valore", document.at("tipo_valore_esatto"));
+  EXPECT_EQ(3, document.at("funzione"));
+  EXPECT_EQ(-1, ReadBack(document.at("a")));
+  for (std::size_t k = 0; k < table.rows.size(); ++k) {
+    const ConvergenceRow& row = table.rows[k];
+    const Real closed = *row.outcome.closed;
+    const nlohmann::json& cells = document.at("righe").at(k);
+    EXPECT_EQ(row.steps, cells.at("N"));
+    EXPECT_EQ(closed, ReadBack(text.rows[k][1])) << "row " << k;
+    EXPECT_EQ(*row.outcome.interpolated, ReadBack(text.rows[k][3])) << "row " << k;
+    EXPECT_EQ(exact, ReadBack(text.rows[k][10])) << "row " << k;
+    // The sign of an error: the rule's value less the true one.
+    EXPECT_EQ(closed - exact, ReadBack(text.rows[k][11])) << "row " << k;
+    EXPECT_EQ(*row.outcome.open, ReadBack(cells.at("M"))) << "row " << k;
+    EXPECT_EQ(*row.outcome.interpolated - exact, ReadBack(cells.at("errore_S")));
+    EXPECT_EQ(k < 2, cells.at("ordine_T").is_null()) << "row " << k;
+    EXPECT_EQ(k < 1, cells.at("romberg_S").is_null()) << "row " << k;
+  }
+  EXPECT_NEAR(2, ReadBack(document.at("righe").at(3).at("ordine_M")), 0.05L);
+
+  const TableOutcome failing = RunConvergenceTable({"2", "", "0", "1", "4"}, 1, nullptr);
+  ASSERT_TRUE(failing.table);
+  const nlohmann::json failed = nlohmann::json::parse(TableJson(*failing.table, failing.values));
+  EXPECT_EQ("EInvalidOp", failed.at("righe").at(1).at("errore").at("classe"));
+  EXPECT_EQ("Invalid floating point operation.", failed.at("righe").at(1).at("errore").at("testo"));
+  // 1/x over [-1, 2] with N = 1 misses 0, but the integral diverges.
+  const TableOutcome divergent = RunConvergenceTable({"5", "-1", "-1", "2", "1"}, 0, nullptr);
+  ASSERT_TRUE(divergent.table);
+  const nlohmann::json unknown =
+      nlohmann::json::parse(TableJson(*divergent.table, divergent.values));
+  EXPECT_TRUE(unknown.at("valore_esatto").is_null());
+  EXPECT_EQ("divergente", unknown.at("tipo_valore_esatto"));
+  EXPECT_EQ(-1, unknown.at("esponente"));
+  EXPECT_TRUE(unknown.at("righe").at(0).at("errore_T").is_null());
 }
 
 TEST(ConvergenceTable, FromTheCommandLine) {

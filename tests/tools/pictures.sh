@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The pictures of integrale-cli --grafico: each is rendered by rsvg-convert, which refuses a
-# document that is not well-formed, and the rendering must show more than a blank page.
+# document that is not well-formed, and the rendering must show more than a blank page. Its own
+# geometry must keep every text inside the picture, every data point out of the legend and the
+# slope labels apart; and the rendering's outermost pixels must be background, which a text cut
+# at the edge would not leave.
 # Usage: pictures.sh INTEGRALE_CLI
 source "$(dirname "$0")/../e2e/lib.sh"
 cli=$1
 work=$E2E_WORK
+geometry=$(dirname "$0")/svg_geometry.py
 
 # picture NAME WANT_STATUS ARGUMENTS...: draws, renders and checks one picture.
 picture() {
@@ -21,7 +25,18 @@ picture() {
     fail "$name" "rsvg-convert refuses it: $(cat "$work/$name.rsvg")"
     return 0
   fi
-  expect_eq "$name: size" "900x560" "$(identify -format '%wx%h' "$work/$name.png")"
+  local width height
+  read -r width height < <(identify -format '%w %h\n' "$work/$name.png")
+  expect_eq "$name: width" "900" "$width"
+  [ "$height" -ge 560 ] || fail "$name" "only $height pixels high"
+  local faults
+  faults=$(/usr/bin/python3 "$geometry" "$work/$name.svg") || fail "$name" "geometry: $faults"
+  local edge
+  for edge in "2x${height}+0+0" "2x${height}+$((width - 2))+0" "${width}x2+0+0" \
+    "${width}x2+0+$((height - 2))"; do
+    expect_eq "$name: edge $edge is background" "1" \
+      "$(convert "$work/$name.png" -crop "$edge" +repage -format '%[fx:minima.intensity]' info:)"
+  done
   local colours
   colours=$(identify -format '%k' "$work/$name.png")
   [ "$colours" -gt 20 ] || fail "$name" "the rendering is blank ($colours colours)"
@@ -41,6 +56,22 @@ picture sinc_fails 1 -f 2 -a -1 -b 1 -N 2
 contains sinc_fails "Errore: Invalid floating point operation."
 contains sinc_fails "nodo che fallisce: x = 0"
 contains sinc_fails "<circle"
+# The failing node's swatch has the shape and colours of its marker.
+expect_eq "sinc_fails: marker and swatch" "2" \
+  "$(grep -c '<circle [^>]*fill="#d00000" stroke="#ffffff"' "$work/sinc_fails.svg")"
+
+# The cases where pictures hid data or cut texts: the peak of e^(-x^2) and the README's quarter
+# circle under the legend, long tick labels at the right edge and on the left.
+picture readme_example 0 -f 1 -a 0 -b 2 -N 4
+picture narrow_interval 0 -f 5 -n 3 -a 1 -b 1.0000000001 -N 4
+picture wide_interval 0 -f 3 -a 0 -b 1E10 -N 8
+picture tiny_values 0 -f 5 -n 3 -a 1E-10 -b 1.0000000001E-10 -N 4
+
+# The sum f(a) + f(b) overflows: the calculation fails at no node, and the picture marks none.
+picture sum_overflows 1 -f 5 -n -2 -a -1.1E-2466 -b 1.1E-2466 -N 1
+contains sum_overflows "Errore: Floating point overflow."
+grep -F "nodo che fallisce" "$work/sum_overflows.svg" >/dev/null &&
+  fail sum_overflows "a failing node is marked"
 
 picture many_steps 0 -f 5 -n 3 -a 0 -b 2 -N 1000
 contains many_steps "N = 1000: solo la curva"
@@ -56,12 +87,27 @@ contains table_exact "T chiusa (errore vero)"
 contains table_exact "pendenza 2"
 contains table_exact "pendenza 4"
 
+# atan(x)/ln(2 + x^2) has no closed form, but its true value is known all the same.
+picture table_atan_log 0 -f 4 -a 0 -b 3 -N 4 --tabella 6
+contains table_atan_log "S interpolato (errore vero)"
+
 # 1/x across 0 has no true value: its errors are estimated.
 picture table_estimated 0 -f 5 -n -1 -a -1 -b 2 -N 4 --tabella 6
 contains table_estimated "S interpolato (errore stimato)"
 
 picture table_failing 0 -f 2 -a 0 -b 1 -N 4 --tabella 3
 contains table_failing "nessun errore da disegnare"
+
+# Simpson's rule integrates x^3 exactly: its zeros are marked, not dropped, and break its line.
+picture table_zeros 0 -f 5 -n 3 -a 0 -b 2 -N 1 --tabella 6
+expect_eq "table_zeros: zero marks" "7" "$(grep -c 'class="dati zero"' "$work/table_zeros.svg")"
+contains table_zeros "errore esattamente 0"
+# Both guides from nearby points end together: their labels must stand apart.
+picture table_guides 0 -f 3 -a 0 -b 1 -N 1 --tabella 12
+picture table_divergent 0 -f 5 -n -1 -a -1 -b 2 -N 1 --tabella 6
+contains table_divergent "(divergente)"
+contains table_divergent "integrale diverge"
+contains table_divergent "S interpolato (errore stimato)"
 
 # A text that is not a number leaves nothing to draw, and a file that cannot be written is an
 # error of its own.

@@ -1,5 +1,5 @@
 // The SVG writer keeps any text well-formed and writes coordinates in SVG's own syntax.
-#include "tools/svg_picture.h"
+#include "pictures/svg_picture.h"
 
 #include <gtest/gtest.h>
 

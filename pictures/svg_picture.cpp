@@ -1,4 +1,4 @@
-#include "tools/svg_picture.h"
+#include "pictures/svg_picture.h"
 
 #include <array>
 #include <charconv>

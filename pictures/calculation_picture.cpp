@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/calculation.h"
 #include "analysis/integrand_choices.h"
 #include "base/errors.h"
+#include "commands/error_box_text.h"
 #include "numtext/number_text.h"
-#include "tools/pictures.h"
-#include "tools/plot_frame.h"
+#include "pictures/pictures.h"
+#include "pictures/plot_frame.h"
 
 namespace integrale {
 
@@ -16,13 +16,7 @@ namespace {
 
 constexpr int kCurveSamples = 600;
 
-struct Inputs {
-  std::int32_t choice = 1;
-  std::int32_t exponent = 0;
-  Real a = 0;
-  Real b = 0;
-  std::int32_t steps = 0;
-};
+using Inputs = CaseValues;
 
 // The value at x for drawing, or none where the integrand fails. x^n comes from the library's
 // power: the product of |n| factors would cost up to 2^31 multiplications at each of the curve's
@@ -83,23 +77,30 @@ DataRange ValueRange(const std::vector<std::vector<Sample>>& sets) {
   return Widened({range.lo - pad, range.hi + pad});
 }
 
+constexpr const char* kCurveStyle = R"(stroke="#000000" stroke-width="2")";
+constexpr const char* kTrapezoidStyle =
+    R"(fill="#4a90d9" fill-opacity="0.25" stroke="#2c6db0" stroke-width="1")";
+constexpr const char* kRectangleStyle =
+    R"(fill="none" stroke="#e07b00" stroke-width="1.2" stroke-dasharray="5,3")";
+constexpr const char* kFailingStyle = R"(fill="#d00000" stroke="#ffffff")";
+
+// The attributes of a shape that stands for data, which the legend's swatch of it is not.
+std::string Data(const char* style) {
+  return std::string("class=\"dati\" ") + style;
+}
+
 void DrawCurve(SvgPicture& picture, const PlotFrame& frame, const std::vector<Sample>& samples) {
   std::vector<Point> run;
   for (const Sample& s : samples) {
     if (s.y && std::isfinite(*s.y)) {
       run.push_back(frame.At(s.x, *s.y));
     } else {
-      picture.Polyline(run, R"(stroke="#000000" stroke-width="2")");
+      picture.Polyline(run, Data(kCurveStyle));
       run.clear();
     }
   }
-  picture.Polyline(run, R"(stroke="#000000" stroke-width="2")");
+  picture.Polyline(run, Data(kCurveStyle));
 }
-
-constexpr const char* kTrapezoidStyle =
-    R"(fill="#4a90d9" fill-opacity="0.25" stroke="#2c6db0" stroke-width="1")";
-constexpr const char* kRectangleStyle =
-    R"(fill="none" stroke="#e07b00" stroke-width="1.2" stroke-dasharray="5,3")";
 
 void DrawTrapezoids(SvgPicture& picture, const PlotFrame& frame, const std::vector<Sample>& nodes) {
   for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
@@ -108,7 +109,7 @@ void DrawTrapezoids(SvgPicture& picture, const PlotFrame& frame, const std::vect
     if (l.y && r.y) {
       picture.Polygon(
           {frame.At(l.x, 0), frame.At(l.x, *l.y), frame.At(r.x, *r.y), frame.At(r.x, 0)},
-          kTrapezoidStyle);
+          Data(kTrapezoidStyle));
     }
   }
 }
@@ -120,71 +121,62 @@ void DrawRectangles(SvgPicture& picture, const PlotFrame& frame, const Inputs& i
     if (m.y) {
       picture.Polygon({frame.At(m.x - half, 0), frame.At(m.x - half, *m.y),
                        frame.At(m.x + half, *m.y), frame.At(m.x + half, 0)},
-                      kRectangleStyle);
+                      Data(kRectangleStyle));
     }
   }
 }
 
-std::vector<PlotFrame::LegendLine> Legend(const Inputs& in, const CaseAnswer& answer,
-                                          const std::optional<Real>& failing) {
-  std::vector<PlotFrame::LegendLine> lines;
-  lines.push_back({"f(x) = " + IntegrandName(in.choice, in.exponent),
-                   R"(stroke="#000000" stroke-width="2")", false});
+std::vector<LegendLine> Legend(const Inputs& in, const CalculationOutcome& outcome) {
+  std::vector<LegendLine> lines;
+  lines.push_back({"f(x) = " + IntegrandName(in.choice, in.exponent), Swatch::Line, kCurveStyle});
   const bool drawn = in.steps >= 1 && in.steps <= kMaxDrawnSteps;
-  if (answer.ok) {
+  // The window's own labels and texts.
+  if (outcome.Ok()) {
+    lines.push_back({"INTEGRALE(Formula chiusa)= " + FormatRealText(*outcome.closed),
+                     drawn ? Swatch::Box : Swatch::None, kTrapezoidStyle});
+    lines.push_back({"INTEGRALE(Formula aperta)= " + FormatRealText(*outcome.open),
+                     drawn ? Swatch::Box : Swatch::None, kRectangleStyle});
     lines.push_back(
-        {"INTEGRALE(Formula chiusa)= " + answer.closed, drawn ? kTrapezoidStyle : "", true});
-    lines.push_back(
-        {"INTEGRALE(Formula aperta)= " + answer.open, drawn ? kRectangleStyle : "", true});
-    lines.push_back({"Valore interpolato = " + answer.interpolated, "", false});
+        {"Valore interpolato = " + FormatRealText(*outcome.interpolated), Swatch::None, ""});
   } else {
-    lines.push_back({"Errore: " + answer.error, "", false});
+    lines.push_back({"Errore: " + ErrorBoxText(outcome.error->message), Swatch::None, ""});
   }
-  if (failing) {
-    lines.push_back({"nodo che fallisce: x = " + FormatRealText(*failing),
-                     R"(fill="#d00000" stroke="#d00000")", true});
+  if (outcome.failing_node) {
+    lines.push_back({"nodo che fallisce: x = " + FormatRealText(*outcome.failing_node), Swatch::Dot,
+                     kFailingStyle});
   }
   if (!drawn) {
-    lines.push_back({"N = " + FormatIntegerText(in.steps) + ": solo la curva", "", false});
+    lines.push_back({"N = " + FormatIntegerText(in.steps) + ": solo la curva", Swatch::None, ""});
   }
   return lines;
 }
 
 }  // namespace
 
-std::string CalculationPicture(const CaseInput& input, const CaseAnswer& answer) {
-  Inputs in;
-  in.choice = answer.values.FunctionChoice;
-  in.exponent = input.exponent.empty() ? 0 : ParseIntegerText(input.exponent);
-  in.a = answer.values.LowerBound;
-  in.b = answer.values.UpperBound;
-  in.steps = answer.values.StepCount;
-
+std::string CalculationPicture(const CaseValues& values, const CalculationOutcome& outcome) {
+  const Inputs& in = values;
   const DataRange x = Widened({std::min(in.a, in.b), std::max(in.a, in.b)});
   const std::vector<Sample> curve = CurveSamples(in, x);
   const std::vector<Sample> nodes = Nodes(in, false);
   const std::vector<Sample> midpoints = Nodes(in, true);
-  const PlotFrame frame(x, ValueRange({curve, nodes, midpoints}));
-  // The node comes from the engine's own rules, run again with an evaluator that notes it.
-  std::optional<Real> failing;
-  if (!answer.ok) {
-    failing = RunCalculation({in.choice, in.exponent, in.a, in.b, in.steps}).failing_node;
-  }
+  const DataRange y = ValueRange({curve, nodes, midpoints});
+  const std::vector<Tick> y_ticks = RoundTicks(y);
+  const std::vector<LegendLine> legend = Legend(in, outcome);
+  const PlotFrame frame(x, y, y_ticks, legend.size());
 
-  SvgPicture picture(PlotFrame::kWidth, PlotFrame::kHeight);
+  SvgPicture picture(PlotFrame::kWidth, frame.Height());
   frame.DrawTitle(picture, "INTEGRALE: " + IntegrandName(in.choice, in.exponent) + " da a = " +
                                FormatRealText(in.a) + " a b = " + FormatRealText(in.b) +
                                ", N = " + FormatIntegerText(in.steps));
-  frame.DrawAxes(picture, RoundTicks(x), RoundTicks(ValueRange({curve, nodes, midpoints})), "x",
-                 "f(x)");
+  frame.DrawAxes(picture, RoundTicks(x), y_ticks, "x", "f(x)");
   DrawTrapezoids(picture, frame, nodes);
   DrawRectangles(picture, frame, in, midpoints);
   picture.Line(frame.At(x.lo, 0), frame.At(x.hi, 0), R"(stroke="#606060")");
   DrawCurve(picture, frame, curve);
-  if (failing) {
-    picture.Circle(frame.At(*failing, 0), 7, R"(fill="#d00000" stroke="#ffffff")");
+  if (outcome.failing_node) {
+    picture.Circle(frame.At(*outcome.failing_node, 0), 6, Data(kFailingStyle));
   }
-  frame.DrawLegend(picture, Legend(in, answer, failing));
+  frame.DrawLegend(picture, legend);
   // The curve met the integrand's failures on purpose: the next calculation starts clean.
   ResetFloatEnvironment();
   return picture.Document();

@@ -1,0 +1,115 @@
+"""Checks a picture of integrale-cli from the SVG's own geometry: every text lies inside the
+picture, no data point lies under the legend, and the labels of the slope guides do not overlap.
+
+Usage: svg_geometry.py FILE.svg
+Prints one line per fault and exits with 1 when there is any.
+
+Text widths are measured with the advance widths of DejaVu Sans, the widest font the pictures
+name, taken per class of glyph at the widest glyph of the class, so that a text that fits here
+fits on screen.
+"""
+
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+SVG = "{http://www.w3.org/2000/svg}"
+NARROW = set(".,:;'|!ilj ()[]{}\"`")
+WIDE = set("mwMW=+^<>~_%&@#")
+
+
+def glyph_width(ch):
+    if ch.isdigit() and ch.isascii():
+        return 0.64
+    if ch in NARROW:
+        return 0.40
+    if ch in WIDE:
+        return 1.0
+    if "A" <= ch <= "Z":
+        return 0.78
+    return 0.64 if ord(ch) < 0x80 else 0.80
+
+
+def text_width(text, size):
+    return sum(glyph_width(ch) for ch in text) * size
+
+
+def text_box(element, inherited_size):
+    size = float(element.get("font-size", inherited_size))
+    x = float(element.get("x"))
+    y = float(element.get("y"))
+    width = text_width(element.text or "", size)
+    if element.get("font-weight") == "bold":
+        width *= 1.1
+    anchor = element.get("text-anchor", "start")
+    left = {"start": x, "middle": x - width / 2, "end": x - width}[anchor]
+    box = (left, y - size, left + width, y + 0.25 * size)
+    rotation = re.match(r"rotate\(-90 ([-\d.]+) ([-\d.]+)\)", element.get("transform", ""))
+    if rotation:
+        # Turned a quarter left about (cx, cy): x' = cx + (y - cy), y' = cy - (x - cx).
+        cx, cy = float(rotation.group(1)), float(rotation.group(2))
+        corners = [(cx + (py - cy), cy - (px - cx)) for px in box[0::2] for py in box[1::2]]
+        xs = [c[0] for c in corners]
+        ys = [c[1] for c in corners]
+        box = (min(xs), min(ys), max(xs), max(ys))
+    return box
+
+
+def points_of(element):
+    tag = element.tag.replace(SVG, "")
+    if tag == "circle":
+        return [(float(element.get("cx")), float(element.get("cy")))]
+    if tag in ("polyline", "polygon"):
+        pairs = element.get("points").split()
+        return [tuple(float(v) for v in pair.split(",")) for pair in pairs]
+    if tag == "rect":
+        x, y = float(element.get("x")), float(element.get("y"))
+        w, h = float(element.get("width")), float(element.get("height"))
+        return [(x, y), (x + w, y), (x, y + h), (x + w, y + h)]
+    return []
+
+
+def overlaps(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def main(path):
+    root = ET.parse(path).getroot()
+    width = float(root.get("width"))
+    height = float(root.get("height"))
+    size = float(root.get("font-size", "13"))
+    faults = []
+    legend = None
+    data = []
+    guides = []
+    for element in root.iter():
+        classes = element.get("class", "").split()
+        if element.tag == SVG + "text":
+            box = text_box(element, size)
+            if box[0] < 0 or box[1] < 0 or box[2] > width or box[3] > height:
+                faults.append("text leaves the picture: %r at %s" % (element.text, box))
+            if "guida" in classes:
+                guides.append((element.text, box))
+        if "legenda" in classes:
+            xs = [p[0] for p in points_of(element)]
+            ys = [p[1] for p in points_of(element)]
+            legend = (min(xs), min(ys), max(xs), max(ys))
+        if "dati" in classes:
+            data.extend(points_of(element))
+    if legend is None:
+        faults.append("no legend")
+    else:
+        for x, y in data:
+            if legend[0] <= x <= legend[2] and legend[1] <= y <= legend[3]:
+                faults.append("data point under the legend: (%g, %g)" % (x, y))
+    for i, (text, box) in enumerate(guides):
+        for other, other_box in guides[i + 1:]:
+            if overlaps(box, other_box):
+                faults.append("guide labels overlap: %r and %r" % (text, other))
+    for fault in faults:
+        print(fault)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))

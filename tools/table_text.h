@@ -1,0 +1,34 @@
+// The texts of a convergence table: its cells, laid out right-aligned for reading, separated by
+// tabs for spreadsheets, or as one JSON document for scripts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/convergence_table.h"
+#include "tools/number_style.h"
+
+namespace integrale {
+
+// A header and one row of cells for each N, every row as long as the header. The last column,
+// "errore", holds the error text of a failing row, whose other cells after N are empty, and is
+// empty in a row that was computed.
+struct TableText {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// The window's style writes T, M and S as the window does, the errors with three significant
+// digits and the orders with two decimals; the exact style writes each number in full. A cell
+// without a value holds "n.d.", the true value "nessuno", "divergente" or "fuori scala".
+TableText TableCells(const ConvergenceTable& table, NumberStyle style);
+
+// Columns right-aligned; a failing row's error text runs on after its N instead of the cells.
+std::string AlignedTable(const TableText& text);
+std::string TabSeparatedTable(const TableText& text);
+
+// {"funzione":…, "esponente":…, "a":…, "b":…, "valore_esatto":…, "righe":[…], "troncata":…}:
+// every number as its exact text, null where the table says "n.d.".
+std::string TableJson(const ConvergenceTable& table, const CaseValues& values);
+
+}  // namespace integrale
