@@ -207,7 +207,9 @@ TEST(ConvergenceTable, FromTheCommandLine) {
       RunProcess(INTEGRALE_CLI, {"-a", "0", "-b", "1", "-N", "0", "--tabella", "30", "--tsv"});
   EXPECT_EQ(0, widest.exit_code);
   EXPECT_EQ("", widest.err);
-  const std::string failed_row = "\n0\tFloating point division by zero.\n";
+  // A failing row keeps every column, empty but for the last: the error's text.
+  const std::string failed_row =
+      "\n0" + std::string(14, '\t') + "Floating point division by zero.\n";
   std::size_t rows = 0;
   for (std::size_t at = widest.out.find(failed_row); at != std::string::npos;
        at = widest.out.find(failed_row, at + 1)) {
