@@ -97,8 +97,14 @@ void ComputePool::Serve() noexcept {
     if (stopping_) {
       return;
     }
+    // The callers of Run claim slices without the lock: the block seen in the wait may have none
+    // left now, and then there may be no job either.
+    Block* const block = BlockWithSlicesLeft();
+    if (block == nullptr && jobs_.empty()) {
+      continue;
+    }
     ++computing_;
-    if (Block* const block = BlockWithSlicesLeft()) {
+    if (block != nullptr) {
       ++block->helpers;
       lock.unlock();
       // The control word and the SSE setting are per thread: the block's are the caller's, so

@@ -47,6 +47,18 @@ TEST(ComputePool, RunsEverySliceOnce) {
   }
 }
 
+// Short blocks that their caller mostly finishes alone: a pool thread woken for one often finds
+// its slices gone, with no job queued either, and must go back to waiting.
+TEST(ComputePool, ThreadsWokenForSlicesTheCallerTookWaitAgain) {
+  ComputePool pool(3);
+  for (int repeat = 0; repeat < 200000; ++repeat) {
+    Counts counts(2);
+    pool.Run(2, &Counts::Count, &counts);
+    ASSERT_EQ(1, counts.runs[0].load()) << "repeat " << repeat;
+    ASSERT_EQ(1, counts.runs[1].load()) << "repeat " << repeat;
+  }
+}
+
 // Counts the threads inside a slice at once, each slice staying long enough to be overlapped.
 struct Overlap {
   std::atomic<int> inside{0};
