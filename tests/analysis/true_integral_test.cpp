@@ -105,7 +105,13 @@ Wide Quadrature(Wide (*f)(const Wide&), Real a, Real b) {
   // Boost 1.74 cannot derive the smallest complement of 1 for a type of MPFR's exponent range:
   // it is given, far below the integrands' scale.
   boost::math::quadrature::tanh_sinh<Wide> rule(15, Wide("1e-200"));
-  return rule.integrate(f, Wide(a), Wide(b));
+  // Over [−1/4, 1/4] both ends are small, where Boost takes the abscissas next to an end from
+  // their complements: on [a, b] itself an abscissa can round to a far-out end, which its debug
+  // checks refuse.
+  const Wide mid = (Wide(a) + Wide(b)) / 2;
+  const Wide half = (Wide(b) - Wide(a)) / 2;
+  const auto on_quarter = [&](const Wide& t) -> Wide { return f(mid + 4 * half * t); };
+  return 4 * half * rule.integrate(on_quarter, Wide(-0.25), Wide(0.25));
 }
 
 // Si(x) for large x from the Laplace forms of the auxiliary functions,
