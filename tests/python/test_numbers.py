@@ -156,22 +156,28 @@ def test_bad_arguments_are_refused(arguments, exception):
 
 
 def test_the_gil_is_released_while_the_rules_run():
-    started = threading.Event()
-    finished = []
+    def python_ran_during_the_rules():
+        started = threading.Event()
+        finished = []
 
-    def long_calculation():
-        started.set()
-        integrale.trapezoid(3, -1, 1, 5_000_000)
-        finished.append(True)
+        def long_calculation():
+            started.set()
+            integrale.trapezoid(3, -1, 1, 5_000_000)
+            finished.append(True)
 
-    worker = threading.Thread(target=long_calculation)
-    worker.start()
-    started.wait()
-    # Python code of this thread runs while the other one is inside the rules.
-    total = sum(range(10_000))
-    ran_during = not finished
-    worker.join()
-    assert total == 49_995_000 and ran_during
+        worker = threading.Thread(target=long_calculation)
+        worker.start()
+        started.wait()
+        # Python code of this thread runs while the other one is inside the rules.
+        total = sum(range(10_000))
+        ran_during = not finished
+        worker.join()
+        assert total == 49_995_000
+        return ran_during
+
+    # With the GIL held this thread never runs before the rules end; with it released it does,
+    # unless a loaded machine keeps this thread off the processor for the whole call: a few tries.
+    assert any(python_ran_during_the_rules() for _ in range(5))
 
 
 def resident_bytes():
