@@ -22,7 +22,7 @@ using Inputs = CaseValues;
 // power: the product of |n| factors would cost up to 2^31 multiplications at each of the curve's
 // points, and its last bits do not show in a picture.
 std::optional<Real> ValueAt(const Inputs& in, Real x) {
-  if (in.choice == 5) {
+  if (ChoiceOf(in.choice).takes_exponent) {
     const Real y = std::pow(x, static_cast<Real>(in.exponent));
     return std::isfinite(y) ? std::optional<Real>(y) : std::nullopt;
   }

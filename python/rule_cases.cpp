@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <limits>
 #include <mutex>
-#include <new>
 #include <variant>
 
-#include "analysis/integrand_choices.h"
-#include "base/errors.h"
 #include "commands/error_box_text.h"
 #include "engine/compute_pool.h"
+#include "engine/integrand_choices.h"
 #include "engine/integrand_rules.h"
 #include "engine/node_sums.h"
 #include "engine/quadrature.h"
@@ -58,21 +55,11 @@ RuleValues RulesOfCase(const RuleCases& cases, std::size_t i, RuleSet wanted,
       kernel);
 }
 
-RuleFailure FailureOf(std::size_t index, const Exception& error) {
-  return {index, std::string(error.ClassName()), ErrorBoxText(error)};
-}
-
-// Errors from outside our own classes are reported in our terms, as the window reports them.
+// Inside the catch block of a failed case: every kind of error is the case's failure, none
+// leaves the pool's slice.
 RuleFailure CurrentFailure(std::size_t index) {
-  try {
-    throw;
-  } catch (const Exception& error) {
-    return FailureOf(index, error);
-  } catch (const std::bad_alloc&) {
-    return FailureOf(index, EOutOfMemory());
-  } catch (const std::exception& error) {
-    return FailureOf(index, Exception(error.what()));
-  }
+  const WindowError error = CurrentWindowError();
+  return {index, error.error_class, ErrorBoxText(error.message)};
 }
 
 class CaseRun {

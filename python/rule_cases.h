@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/real.h"
+#include "commands/window_error.h"
 
 namespace integrale {
 
@@ -26,10 +27,11 @@ struct RuleCases {
   std::size_t size() const { return choice.size(); }
 };
 
-// A case that failed: its index and the error the window would show for it.
+// A case that failed: its index, and the error the window would show for it, its class and the
+// error box's text.
 struct RuleFailure {
   std::size_t index = 0;
-  std::string error_class;
+  ErrorClass error_class = ErrorClass::Exception;
   std::string error;
 };
 

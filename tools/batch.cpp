@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "base/real.h"
+#include "commands/calculator_case.h"
 #include "engine/compute_pool.h"
-#include "tools/case_answer.h"
 #include "tools/case_line.h"
 #include "tools/output.h"
 

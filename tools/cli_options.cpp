@@ -4,7 +4,11 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "engine/integrand_choices.h"
+#include "numtext/number_text.h"
 
 namespace integrale {
 
@@ -190,6 +194,67 @@ std::array<option, kOptionTable.size() + 1> GetoptTable() {
   return table;
 }
 
+// The help's lines before and after the option -f, whose lines list the five functions.
+constexpr const char* kHelpBeforeChoices =
+    "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
+    "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg]\n"
+    "     integrale-cli --batch [--esatto] [--json] [FILE...]\n"
+    "\n"
+    "Calcola l'integrale definito di una delle cinque funzioni di INTEGRALE con la\n"
+    "formula dei trapezi (chiusa), quella dei punti medi (aperta) e la loro\n"
+    "combinazione, la formula di Cavalieri-Simpson, esattamente come la finestra.\n"
+    "\n"
+    "Campi (ogni valore è il testo del campo della finestra, preso alla lettera):\n";
+constexpr const char* kHelpAfterChoices =
+    "  -n, --esponente N        esponente intero di x^n (vuoto: 0)\n"
+    "  -a, --a A                estremo inferiore (obbligatorio)\n"
+    "  -b, --b B                estremo superiore (obbligatorio)\n"
+    "  -N, --passi PASSI        numero di passi (vuoto: 4)\n"
+    "\n"
+    "Lavori:\n"
+    "      --batch [FILE...]    legge un caso per riga dai file, uno dopo l'altro, o\n"
+    "                           dallo standard input (senza file o per \"-\"): scelta,\n"
+    "                           esponente, a, b, N separati da tabulazioni; scrive per\n"
+    "                           ogni caso i tre risultati separati da tabulazioni o il\n"
+    "                           testo dell'errore, appena è calcolato\n"
+    "      --tabella K          tabella di convergenza per N, 2N, ..., 2^K N (K da 0 a 30)\n"
+    "      --tsv                la tabella separata da tabulazioni, per i fogli di calcolo\n"
+    "      --grafico FILE.svg   disegna la funzione e le due formule, o con --tabella\n"
+    "                           gli errori in scala logaritmica\n"
+    "\n"
+    "Numeri:\n"
+    "      --esatto             ogni numero con tutte le cifre che servono a rileggerne\n"
+    "                           ogni bit (il più corto testo che torna allo stesso valore\n"
+    "                           a 80 bit), con il punto come separatore decimale\n"
+    "      --json               con --batch un oggetto JSON per riga, con --tabella un\n"
+    "                           documento JSON; i numeri come testi esatti\n"
+    "\n"
+    "  -h, --help               mostra questo aiuto\n"
+    "      --version            mostra la versione\n"
+    "\n"
+    "Le opzioni lunghe si possono abbreviare (--tab 3); \"--\" chiude le opzioni.\n"
+    "Codici di uscita: 0 riuscito, 1 errore di calcolo o di ingresso/uscita,\n"
+    "2 riga di comando errata.\n";
+
+// "  -f, --funzione SCELTA    funzione da 1 a 5 (vuoto: 1)", then the window's list of the
+// functions under the descriptions' column, wrapped where a line would pass 79 columns.
+std::string ChoicesHelp() {
+  constexpr std::string_view kIndent = "                           ";
+  constexpr std::size_t kWidth = 79;
+  std::string text = "  -f, --funzione SCELTA    funzione da " + FormatIntegerText(kFirstChoice) +
+                     " a " + FormatIntegerText(kLastChoice) + " (vuoto: 1)\n";
+  std::string line(kIndent);
+  for (const IntegrandChoice& choice : kIntegrandChoices) {
+    const std::string entry = ChoiceListEntry(choice) + (choice.number == kLastChoice ? "" : ",");
+    if (line.size() > kIndent.size() && line.size() + 1 + entry.size() > kWidth) {
+      text += line + "\n";
+      line = kIndent;
+    }
+    line += (line.size() > kIndent.size() ? " " : "") + entry;
+  }
+  return text + line + "\n";
+}
+
 }  // namespace
 
 CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -248,48 +313,10 @@ const char* UsageText() {
          "Per l'aiuto completo: integrale-cli --help\n";
 }
 
-const char* HelpText() {
-  return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
-         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg]\n"
-         "     integrale-cli --batch [--esatto] [--json] [FILE...]\n"
-         "\n"
-         "Calcola l'integrale definito di una delle cinque funzioni di INTEGRALE con la\n"
-         "formula dei trapezi (chiusa), quella dei punti medi (aperta) e la loro\n"
-         "combinazione, la formula di Cavalieri-Simpson, esattamente come la finestra.\n"
-         "\n"
-         "Campi (ogni valore è il testo del campo della finestra, preso alla lettera):\n"
-         "  -f, --funzione SCELTA    funzione da 1 a 5 (vuoto: 1)\n"
-         "                           [1] Sqrt(4-x*x), [2] Sen(x)/x, [3] Exp(-x^2),\n"
-         "                           [4] ArcTang(x)/Log(2+x^2), [5] x^n\n"
-         "  -n, --esponente N        esponente intero di x^n (vuoto: 0)\n"
-         "  -a, --a A                estremo inferiore (obbligatorio)\n"
-         "  -b, --b B                estremo superiore (obbligatorio)\n"
-         "  -N, --passi PASSI        numero di passi (vuoto: 4)\n"
-         "\n"
-         "Lavori:\n"
-         "      --batch [FILE...]    legge un caso per riga dai file, uno dopo l'altro, o\n"
-         "                           dallo standard input (senza file o per \"-\"): scelta,\n"
-         "                           esponente, a, b, N separati da tabulazioni; scrive per\n"
-         "                           ogni caso i tre risultati separati da tabulazioni o il\n"
-         "                           testo dell'errore, appena è calcolato\n"
-         "      --tabella K          tabella di convergenza per N, 2N, ..., 2^K N (K da 0 a 30)\n"
-         "      --tsv                la tabella separata da tabulazioni, per i fogli di calcolo\n"
-         "      --grafico FILE.svg   disegna la funzione e le due formule, o con --tabella\n"
-         "                           gli errori in scala logaritmica\n"
-         "\n"
-         "Numeri:\n"
-         "      --esatto             ogni numero con tutte le cifre che servono a rileggerne\n"
-         "                           ogni bit (il più corto testo che torna allo stesso valore\n"
-         "                           a 80 bit), con il punto come separatore decimale\n"
-         "      --json               con --batch un oggetto JSON per riga, con --tabella un\n"
-         "                           documento JSON; i numeri come testi esatti\n"
-         "\n"
-         "  -h, --help               mostra questo aiuto\n"
-         "      --version            mostra la versione\n"
-         "\n"
-         "Le opzioni lunghe si possono abbreviare (--tab 3); \"--\" chiude le opzioni.\n"
-         "Codici di uscita: 0 riuscito, 1 errore di calcolo o di ingresso/uscita,\n"
-         "2 riga di comando errata.\n";
+const std::string& HelpText() {
+  static const std::string text =
+      std::string(kHelpBeforeChoices) + ChoicesHelp() + kHelpAfterChoices;
+  return text;
 }
 
 }  // namespace integrale

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/case_answer.h"
+#include "commands/calculator_case.h"
 
 namespace integrale {
 
@@ -40,6 +40,6 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The short usage that follows a usage error, and the whole help of --help.
 const char* UsageText();
-const char* HelpText();
+const std::string& HelpText();
 
 }  // namespace integrale

@@ -24,7 +24,7 @@ def _text(value):
 
 
 def _integer_rejection(value):
-    return ("EConvertError", f"'{value}' is not a valid integer value.")
+    return (_core.ErrorClass.EConvertError, f"'{value}' is not a valid integer value.")
 
 
 def reals(values):
@@ -58,14 +58,15 @@ def reals(values):
     if texts:
         parsed, text_failures = _core.parse_reals(texts)
         out[text_positions] = parsed
-        failures += [(text_positions[j], cls, msg) for j, cls, msg in text_failures]
+        failures += [(text_positions[f.index], f.error_class, f.error) for f in text_failures]
     return out.reshape(array.shape), sorted(failures)
 
 
 def _non_finite(values):
     """No field of the window holds an infinity or a NaN: they are rejected as texts would be."""
     flat = values.ravel()
-    return [(int(i), "EConvertError", f"'{flat[i]}' is not a valid floating point value.")
+    return [(int(i), _core.ErrorClass.EConvertError,
+             f"'{flat[i]}' is not a valid floating point value.")
             for i in np.flatnonzero(~np.isfinite(flat))]
 
 
@@ -98,7 +99,7 @@ def integers(values):
     if texts:
         parsed, text_failures = _core.parse_integers(texts)
         out[text_positions] = parsed
-        failures += [(text_positions[j], cls, msg) for j, cls, msg in text_failures]
+        failures += [(text_positions[f.index], f.error_class, f.error) for f in text_failures]
     return out.reshape(array.shape), sorted(failures)
 
 

@@ -50,13 +50,14 @@ decimal_texts = st.from_regex(r"\A-?[0-9]{1,4}(\.[0-9]{0,15})?(E-?[0-9]{1,2})?\Z
 def test_any_case_gives_the_windows_bits_or_its_error(choice, exponent, a, b, steps):
     row = [str(choice), str(exponent), a, b, str(steps)]
     [answer] = _core.run_field_cases([row])
-    if answer[0]:
+    if answer.ok:
         got = integrale.rules(choice, a, b, steps, exponent)
         assert real_bytes(list(got)) == real_bytes(window_values([row])[0])
     else:
         with pytest.raises(integrale.Error) as raised:
             integrale.rules(choice, a, b, steps, exponent)
-        assert (raised.value.window_class, str(raised.value)) == (answer[4], answer[5])
+        assert (raised.value.window_class, str(raised.value)) == (answer.error_class.name,
+                                                                  answer.error)
 
 
 def test_a_float_is_its_binary_value_and_a_text_the_windows():
