@@ -163,10 +163,6 @@ py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Rea
   return table;
 }
 
-py::object OptionalScalarOf(const std::optional<Real>& value) {
-  return value ? ScalarOf(*value) : py::none();
-}
-
 // The error classes under the names the window gives them, the rule sets, and the two results
 // that carry an error: a case of texts and a failed element.
 void BindTypes(py::module_& m) {
@@ -188,17 +184,7 @@ void BindTypes(py::module_& m) {
       .def_readonly("open", &CaseAnswer::open)
       .def_readonly("interpolated", &CaseAnswer::interpolated)
       .def_readonly("error_class", &CaseAnswer::error_class, "None when the case succeeded.")
-      .def_readonly("error", &CaseAnswer::error, "The error box's text, \"\" when ok.")
-      .def_property_readonly(
-          "values",
-          [](const CaseAnswer& a) {
-            return py::make_tuple(ScalarOf(a.values.ClosedResult), ScalarOf(a.values.OpenResult),
-                                  ScalarOf(a.values.InterpolatedResult));
-          },
-          "T, M and S as numpy.longdouble, as far as the calculation got.")
-      .def_property_readonly(
-          "failing_node", [](const CaseAnswer& a) { return OptionalScalarOf(a.failing_node); },
-          "The abscissa whose evaluation raised the error, or None.");
+      .def_readonly("error", &CaseAnswer::error, "The error box's text, \"\" when ok.");
   py::class_<RuleFailure>(m, "Failure", "A failed element: its flat index and the window's error.")
       .def_readonly("index", &RuleFailure::index)
       .def_readonly("error_class", &RuleFailure::error_class)

@@ -156,6 +156,28 @@ def test_bad_arguments_are_refused(arguments, exception):
         integrale.rules(**arguments)
 
 
+def test_an_error_of_another_kind_on_the_pools_threads_fails_only_its_case():
+    # A choice outside the table is refused by the library with a C++ exception that is not one
+    # of the window's; on the pool's threads (many cases) it must come back as each case's
+    # failure, never end the interpreter.
+    count = 1000
+    choice = np.where(np.arange(count) % 2 == 0, 9, 3).astype(np.int32)
+    zeros = np.zeros(count, dtype=np.int32)
+    a = np.zeros(count, dtype=np.longdouble)
+    b = np.ones(count, dtype=np.longdouble)
+    steps = np.full(count, 4, dtype=np.int32)
+    closed, _, _, failures = _core.run_rules(choice, zeros, a, b, steps, _core.RuleSet.All,
+                                             False)
+    assert [f.index for f in failures] == list(range(0, count, 2))
+    assert {(f.error_class, f.error) for f in failures} == {
+        (_core.ErrorClass.Exception, "the function choice is a number from 1 to 5.")}
+    assert np.isnan(closed[::2]).all() and real_bytes(closed[1::2]) == real_bytes(
+        np.full(count // 2, integrale.trapezoid(3, 0, 1, 4)))
+    # The rule set is one of its enumeration's, not any integer.
+    with pytest.raises(TypeError):
+        _core.run_rules(choice, zeros, a, b, steps, 3, False)
+
+
 def test_the_gil_is_released_while_the_rules_run():
     def python_ran_during_the_rules():
         started = threading.Event()

@@ -8,7 +8,6 @@
 
 #include "commands/calculate_command.h"
 #include "commands/error_box_text.h"
-#include "engine/quadrature.h"
 #include "tests/tools/run_process.h"
 
 namespace integrale {
@@ -27,6 +26,9 @@ struct FieldCase {
   const char* lower;
   const char* upper;
   const char* steps;
+  // S = (2M + T) times the Real nearest 1/3 differs here from (2M + T)/3 in its last bit, so
+  // that a tool forming S again by a division is caught.
+  bool pins_the_third = false;
 };
 
 std::vector<std::string> Arguments(const FieldCase& c) {
@@ -199,6 +201,7 @@ TEST(CliCalculate, ExactResultsReadBackToTheWindowsValues) {
       {"a short interval of the root", "1", nullptr, "-2", "-1.9999999999", "3"},
       {"x^-3 far from 0", "5", "-3", "1E3", "1.0000001E3", "1"},
       {"a result below the smallest normal", "5", "3", "0", "1E-1300", "1"},
+      {"S is the window's, not a division by 3", "1", nullptr, "0", "2", "7", true},
   };
   for (const FieldCase& c : cases) {
     std::vector<std::string> args = Arguments(c);
@@ -213,8 +216,11 @@ TEST(CliCalculate, ExactResultsReadBackToTheWindowsValues) {
     fields.Edit5 = c.steps;
     CalculatorValues values;
     Calculate(fields, values);
-    const Real want[] = {values.ClosedResult, values.OpenResult,
-                         InterpolatedValue(values.ClosedResult, values.OpenResult)};
+    const Real want[] = {values.ClosedResult, values.OpenResult, values.InterpolatedResult};
+    if (c.pins_the_third) {
+      EXPECT_NE((values.OpenResult * 2 + values.ClosedResult) / 3, values.InterpolatedResult)
+          << c.name << ": the row no longer tells the two apart";
+    }
     const char* const labels[] = {
         "INTEGRALE(Formula chiusa)= ", "INTEGRALE(Formula aperta)= ", "Valore interpolato = "};
     std::size_t start = 0;
