@@ -18,6 +18,22 @@ bool Is(const Exception& error) {
   return dynamic_cast<const Class*>(&error) != nullptr;
 }
 
+struct ClassTest {
+  bool (*is)(const Exception&);
+  ErrorClass error_class;
+};
+
+// Derived classes before their bases; an error that passes every test is a plain Exception.
+constexpr ClassTest kMostDerivedFirst[] = {
+    {&Is<EInvalidOp>, ErrorClass::EInvalidOp},
+    {&Is<EZeroDivide>, ErrorClass::EZeroDivide},
+    {&Is<EOverflow>, ErrorClass::EOverflow},
+    {&Is<EMathError>, ErrorClass::EMathError},
+    {&Is<EConvertError>, ErrorClass::EConvertError},
+    {&Is<EOutOfResources>, ErrorClass::EOutOfResources},
+    {&Is<EOutOfMemory>, ErrorClass::EOutOfMemory},
+};
+
 }  // namespace
 
 std::string_view ErrorClassName(ErrorClass error_class) {
@@ -25,27 +41,10 @@ std::string_view ErrorClassName(ErrorClass error_class) {
 }
 
 ErrorClass ErrorClassOf(const Exception& error) {
-  // Derived classes before their bases.
-  if (Is<EInvalidOp>(error)) {
-    return ErrorClass::EInvalidOp;
-  }
-  if (Is<EZeroDivide>(error)) {
-    return ErrorClass::EZeroDivide;
-  }
-  if (Is<EOverflow>(error)) {
-    return ErrorClass::EOverflow;
-  }
-  if (Is<EMathError>(error)) {
-    return ErrorClass::EMathError;
-  }
-  if (Is<EConvertError>(error)) {
-    return ErrorClass::EConvertError;
-  }
-  if (Is<EOutOfResources>(error)) {
-    return ErrorClass::EOutOfResources;
-  }
-  if (Is<EOutOfMemory>(error)) {
-    return ErrorClass::EOutOfMemory;
+  for (const ClassTest& test : kMostDerivedFirst) {
+    if (test.is(error)) {
+      return test.error_class;
+    }
   }
   return ErrorClass::Exception;
 }

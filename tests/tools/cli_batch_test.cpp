@@ -16,7 +16,6 @@
 
 #include "commands/calculate_command.h"
 #include "commands/error_box_text.h"
-#include "engine/quadrature.h"
 #include "tests/tools/run_process.h"
 #include "tools/batch.h"
 
@@ -46,10 +45,8 @@ std::vector<std::string> SplitFields(const std::string& line) {
   return fields;
 }
 
-std::string WindowAnswerLine(const std::string& line) {
-  if (line.empty()) {
-    return std::string(kBlankLineText) + "\n";
-  }
+// A fresh window's fields with the five texts of a line.
+CalculatorFields FieldsOfLine(const std::string& line) {
   const std::vector<std::string> f = SplitFields(line);
   CalculatorFields fields;
   fields.Edit8 = f[0];
@@ -57,6 +54,14 @@ std::string WindowAnswerLine(const std::string& line) {
   fields.Edit3 = f[2];
   fields.Edit4 = f[3];
   fields.Edit5 = f[4];
+  return fields;
+}
+
+std::string WindowAnswerLine(const std::string& line) {
+  if (line.empty()) {
+    return std::string(kBlankLineText) + "\n";
+  }
+  CalculatorFields fields = FieldsOfLine(line);
   CalculatorValues values;
   try {
     Calculate(fields, values);
@@ -207,17 +212,10 @@ struct WindowValues {
   Real interpolated = 0;
 };
 WindowValues WindowValuesOf(const std::string& line) {
-  const std::vector<std::string> f = SplitFields(line);
-  CalculatorFields fields;
-  fields.Edit8 = f[0];
-  fields.Edit1 = f[1];
-  fields.Edit3 = f[2];
-  fields.Edit4 = f[3];
-  fields.Edit5 = f[4];
+  CalculatorFields fields = FieldsOfLine(line);
   CalculatorValues values;
   Calculate(fields, values);
-  return {values.ClosedResult, values.OpenResult,
-          InterpolatedValue(values.ClosedResult, values.OpenResult)};
+  return {values.ClosedResult, values.OpenResult, values.InterpolatedResult};
 }
 
 // strtold reads with the C locale's ".", the mark the exact texts promise.
