@@ -89,6 +89,7 @@ def test_table_columns_are_the_rules_and_their_differences(choice, a, b, sign):
     (1, -3, 1, 0, "none"),
     (5, -1, 1, -1, "divergent"),
     (5, 1, 2, -1, "value"),
+    (5, 0, 2, 100000, "out of range"),
 ])
 def test_exact_kinds(choice, a, b, exponent, kind):
     got_kind, value = integrale.exact_kind(choice, a, b, exponent)
