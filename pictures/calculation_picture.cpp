@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/integrand_choices.h"
+#include "analysis/rule_nodes.h"
 #include "base/errors.h"
 #include "commands/error_box_text.h"
 #include "numtext/number_text.h"
@@ -18,10 +19,10 @@ constexpr int kCurveSamples = 600;
 
 using Inputs = CaseValues;
 
-// The value at x for drawing, or none where the integrand fails. x^n comes from the library's
-// power: the product of |n| factors would cost up to 2^31 multiplications at each of the curve's
-// points, and its last bits do not show in a picture.
-std::optional<Real> ValueAt(const Inputs& in, Real x) {
+// The curve's value at x, or none where the integrand fails. Between the nodes x^n comes from
+// std::pow: the engine's product of |n| factors would cost up to 2^31 multiplications at each of
+// the curve's points, and its last bits do not show in a picture. The nodes are the engine's.
+std::optional<Real> CurveValueAt(const Inputs& in, Real x) {
   if (ChoiceOf(in.choice).takes_exponent) {
     const Real y = std::pow(x, static_cast<Real>(in.exponent));
     return std::isfinite(y) ? std::optional<Real>(y) : std::nullopt;
@@ -33,34 +34,26 @@ std::optional<Real> ValueAt(const Inputs& in, Real x) {
   }
 }
 
-struct Sample {
-  Real x;
-  std::optional<Real> y;
-};
+// A point of the curve, as a node is one.
+using Sample = RuleNode;
 
 std::vector<Sample> CurveSamples(const Inputs& in, DataRange x) {
   std::vector<Sample> samples;
   for (int i = 0; i <= kCurveSamples; ++i) {
     const Real at = x.lo + (x.hi - x.lo) * static_cast<Real>(i) / kCurveSamples;
-    samples.push_back({at, ValueAt(in, at)});
+    samples.push_back({at, CurveValueAt(in, at)});
   }
   return samples;
 }
 
-// The closed rule's nodes a + i·h, i = 0 … N, for drawing (the rules' own repeated additions
-// differ from them only in the last bits); empty when the shapes are not drawn.
-std::vector<Sample> Nodes(const Inputs& in, bool midpoints) {
-  std::vector<Sample> nodes;
-  if (in.steps < 1 || in.steps > kMaxDrawnSteps) {
-    return nodes;
-  }
-  const Real h = (in.b - in.a) / static_cast<Real>(in.steps);
-  const int count = midpoints ? in.steps : in.steps + 1;
-  for (int i = 0; i < count; ++i) {
-    const Real x = in.a + (static_cast<Real>(i) + (midpoints ? 0.5L : 0)) * h;
-    nodes.push_back({x, ValueAt(in, x)});
-  }
-  return nodes;
+bool ShapesDrawn(const Inputs& in) {
+  return in.steps >= 1 && in.steps <= kMaxDrawnSteps;
+}
+
+// The nodes of the rules as the engine walks them, with its values; none when the shapes are
+// not drawn.
+RuleNodes NodesOf(const Inputs& in) {
+  return ShapesDrawn(in) ? NodesOfRules(in) : RuleNodes{};
 }
 
 DataRange ValueRange(const std::vector<std::vector<Sample>>& sets) {
@@ -129,7 +122,7 @@ void DrawRectangles(SvgPicture& picture, const PlotFrame& frame, const Inputs& i
 std::vector<LegendLine> Legend(const Inputs& in, const CalculationOutcome& outcome) {
   std::vector<LegendLine> lines;
   lines.push_back({"f(x) = " + IntegrandName(in.choice, in.exponent), Swatch::Line, kCurveStyle});
-  const bool drawn = in.steps >= 1 && in.steps <= kMaxDrawnSteps;
+  const bool drawn = ShapesDrawn(in);
   // The window's own labels and texts.
   if (outcome.Ok()) {
     lines.push_back({"INTEGRALE(Formula chiusa)= " + FormatRealText(*outcome.closed),
@@ -157,9 +150,8 @@ std::string CalculationPicture(const CaseValues& values, const CalculationOutcom
   const Inputs& in = values;
   const DataRange x = Widened({std::min(in.a, in.b), std::max(in.a, in.b)});
   const std::vector<Sample> curve = CurveSamples(in, x);
-  const std::vector<Sample> nodes = Nodes(in, false);
-  const std::vector<Sample> midpoints = Nodes(in, true);
-  const DataRange y = ValueRange({curve, nodes, midpoints});
+  const RuleNodes nodes = NodesOf(in);
+  const DataRange y = ValueRange({curve, nodes.closed, nodes.open});
   const std::vector<Tick> y_ticks = RoundTicks(y);
   const std::vector<LegendLine> legend = Legend(in, outcome);
   const PlotFrame frame(x, y, y_ticks, legend.size());
@@ -169,8 +161,8 @@ std::string CalculationPicture(const CaseValues& values, const CalculationOutcom
                                FormatRealText(in.a) + " a b = " + FormatRealText(in.b) +
                                ", N = " + FormatIntegerText(in.steps));
   frame.DrawAxes(picture, RoundTicks(x), y_ticks, "x", "f(x)");
-  DrawTrapezoids(picture, frame, nodes);
-  DrawRectangles(picture, frame, in, midpoints);
+  DrawTrapezoids(picture, frame, nodes.closed);
+  DrawRectangles(picture, frame, in, nodes.open);
   picture.Line(frame.At(x.lo, 0), frame.At(x.hi, 0), R"(stroke="#606060")");
   DrawCurve(picture, frame, curve);
   if (outcome.failing_node) {

@@ -2,9 +2,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/integrand_choices.h"
+#include "analysis/table_columns.h"
 #include "numtext/number_text.h"
 #include "pictures/pictures.h"
 #include "pictures/plot_frame.h"
@@ -189,7 +191,9 @@ std::string ConvergencePicture(const CaseValues& values, const ConvergenceTable&
   frame.DrawTitle(picture,
                   "Convergenza: " + IntegrandName(values.choice, values.exponent) +
                       " da a = " + FormatRealText(values.a) + " a b = " + FormatRealText(values.b) +
-                      (table.true_value.kind == TrueValueKind::Divergent ? " (divergente)" : ""));
+                      (table.true_value.kind == TrueValueKind::Divergent
+                           ? " (" + std::string(TrueValueWord(TrueValueKind::Divergent)) + ")"
+                           : ""));
   frame.DrawAxes(picture, StepTicks(table), y_ticks, "N",
                  actual ? "|errore| vero" : "|errore| stimato");
   std::vector<Box> labels;

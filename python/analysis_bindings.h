@@ -8,16 +8,10 @@
 #include <vector>
 
 #include "analysis/calculation.h"
+#include "analysis/convergence.h"
 #include "base/real.h"
 
 namespace integrale {
-
-// The true integral, and whether there is one: "value", "none", "divergent" or "out of range".
-struct ExactAnswer {
-  std::string kind;
-  Real value = 0;
-};
-ExactAnswer ExactAnswerOf(const CaseValues& values);
 
 // The node at which the calculation failed in an evaluation of the integrand, with the error's
 // class and box text; none when it succeeds or fails in the rules' own arithmetic.
@@ -28,20 +22,18 @@ struct NodeAnswer {
 };
 std::optional<NodeAnswer> FailingNodeOf(const CaseValues& values);
 
-// The table's rows as columns: NaN where a row has no such figure, "" where it has no error.
+// The table's rows as columns, in the order of kTableColumns (analysis/table_columns.h): reals
+// holds each column of Real figures (the true value's included), NaN where a row has none, and
+// is empty at the columns of the other kinds; error_class and error are "" in a row that was
+// computed.
 struct TableColumns {
   std::vector<std::int32_t> steps;
-  std::vector<std::vector<Real>> figures;  // in the order of kTableFigures
+  std::vector<std::vector<Real>> reals;
   std::vector<std::string> error_class;
   std::vector<std::string> error;
-  ExactAnswer exact;
+  TrueValueKind exact_kind = TrueValueKind::None;
   bool cut_short = false;
 };
-inline constexpr const char* kTableFigures[] = {
-    "trapezoid",         "midpoint",         "simpson",         "trapezoid_estimate",
-    "midpoint_estimate", "simpson_estimate", "trapezoid_order", "midpoint_order",
-    "simpson_order",     "romberg",          "trapezoid_error", "midpoint_error",
-    "simpson_error"};
 TableColumns TableColumnsOf(const CaseValues& values, int doublings);
 
 }  // namespace integrale

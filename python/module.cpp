@@ -16,11 +16,14 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/integrand_choices.h"
+#include "analysis/table_columns.h"
 #include "base/real.h"
 #include "commands/calculator_case.h"
 #include "commands/error_box_text.h"
 #include "commands/window_error.h"
 #include "engine/integrand_choices.h"
+#include "numtext/convert_error.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
 #include "python/analysis_bindings.h"
@@ -140,6 +143,16 @@ py::object ScalarOf(Real value) {
   return array[py::int_(0)];
 }
 
+py::str NameOf(const TableColumn& column) {
+  return {column.python_name.data(), column.python_name.size()};
+}
+
+template <class T>
+FlatArray<T> ArrayOf(const std::vector<T>& values) {
+  return FlatArray<T>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
+// The columns of kTableColumns under their Python names, each as its kind holds it.
 py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
                  const FlatArray<Real>& b, std::int32_t steps, int doublings) {
   TableColumns columns;
@@ -148,19 +161,31 @@ py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Rea
     columns = TableColumnsOf({choice, exponent, RealOf(a), RealOf(b), steps}, doublings);
   }
   py::dict table;
-  table["n"] =
-      FlatArray<std::int32_t>(static_cast<py::ssize_t>(columns.steps.size()), columns.steps.data());
-  for (std::size_t i = 0; i < std::size(kTableFigures); ++i) {
-    const std::vector<Real>& figure = columns.figures[i];
-    table[kTableFigures[i]] =
-        FlatArray<Real>(static_cast<py::ssize_t>(figure.size()), figure.data());
+  for (std::size_t i = 0; i < kTableColumns.size(); ++i) {
+    const TableColumn& column = kTableColumns[i];
+    switch (column.kind) {
+      case ColumnKind::Steps:
+        table[NameOf(column)] = ArrayOf(columns.steps);
+        break;
+      case ColumnKind::ErrorClass:
+        table[NameOf(column)] = columns.error_class;
+        break;
+      case ColumnKind::ErrorText:
+        table[NameOf(column)] = columns.error;
+        break;
+      default:
+        table[NameOf(column)] = ArrayOf(columns.reals[i]);
+        break;
+    }
   }
-  table["error_class"] = columns.error_class;
-  table["error"] = columns.error;
-  table["exact_kind"] = columns.exact.kind;
-  table["exact"] = ScalarOf(columns.exact.value);
+  table["exact_kind"] = columns.exact_kind;
   table["cut_short"] = columns.cut_short;
   return table;
+}
+
+// The window's class and error box's text of a rejected number text, 4096-byte rule included.
+std::pair<ErrorClass, std::string> RejectionOf(const EConvertError& error) {
+  return {ErrorClassOf(error), ErrorBoxText(error)};
 }
 
 // The error classes under the names the window gives them, the rule sets, and the two results
@@ -227,16 +252,41 @@ PYBIND11_MODULE(_core, m) {
       },
       py::arg("texts"),
       "Reads texts as the window reads its integer fields; gives the values and the failures.");
+  py::enum_<TrueValueKind>(m, "ExactKind", "Whether a true integral has a value, and why not.")
+      .value("VALUE", TrueValueKind::Value, "the integral's value, within 2 ulps")
+      .value("NONE", TrueValueKind::None, "the integrand is not real on all of [a, b]")
+      .value("DIVERGENT", TrueValueKind::Divergent, "x^n, n <= -1, over an interval holding 0")
+      .value("OUT_OF_RANGE", TrueValueKind::OutOfRange, "beyond the range of the 80-bit format");
+  py::enum_<ColumnKind>(m, "ColumnKind", "What a column of the convergence table holds.")
+      .value("STEPS", ColumnKind::Steps)
+      .value("VALUE", ColumnKind::Value)
+      .value("DIFFERENCE", ColumnKind::Difference)
+      .value("ORDER", ColumnKind::Order)
+      .value("TRUE_VALUE", ColumnKind::TrueValue)
+      .value("ERROR_CLASS", ColumnKind::ErrorClass)
+      .value("ERROR_TEXT", ColumnKind::ErrorText);
+  py::list table_columns;
+  for (const TableColumn& column : kTableColumns) {
+    table_columns.append(py::make_tuple(NameOf(column), column.kind));
+  }
+  m.attr("TABLE_COLUMNS") = py::tuple(table_columns);
+
+  m.def(
+      "integer_text_error",
+      [](const std::string& text) { return RejectionOf(InvalidIntegerText(text)); },
+      py::arg("text"), "The class and the error box's text of an integer field holding the text.");
+  m.def(
+      "real_text_error", [](const std::string& text) { return RejectionOf(InvalidRealText(text)); },
+      py::arg("text"), "The class and the error box's text of a limit field holding the text.");
   m.def(
       "exact",
       [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
          const FlatArray<Real>& b) {
-        const ExactAnswer answer = ExactAnswerOf({choice, exponent, RealOf(a), RealOf(b)});
+        const TrueValue answer = TrueIntegral(choice, exponent, RealOf(a), RealOf(b));
         return std::make_pair(answer.kind, ScalarOf(answer.value));
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
-      "The true integral as (kind, value): kind \"value\", \"none\", \"divergent\" or "
-      "\"out of range\".");
+      "The true integral as (ExactKind, value); the value is 0 where the kind is not VALUE.");
   m.def(
       "failing_node",
       [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
@@ -250,8 +300,8 @@ PYBIND11_MODULE(_core, m) {
       "The node where the calculation fails as (x, error_class, error), or None.");
   m.def("table", &TableOf, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
         py::arg("steps"), py::arg("doublings"),
-        "The convergence table as a dict of columns, with the true value and whether the "
-        "table was cut short.");
+        "The convergence table as a dict of the columns of TABLE_COLUMNS, with the ExactKind of "
+        "the true value and whether the table was cut short.");
   m.def(
       "format_real", [](const FlatArray<Real>& value) { return FormatRealText(RealOf(value)); },
       py::arg("value"), "A value written as the window writes its results.");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "analysis/table_columns.h"
 #include "base/errors.h"
 #include "commands/error_box_text.h"
 #include "numtext/number_text.h"
@@ -41,62 +42,53 @@ std::string ErrorText(Real error, NumberStyle style) {
                                      : FormatRealText(RoundSignificant(error, 3));
 }
 
-std::string OrderText(const std::optional<Real>& order, NumberStyle style) {
-  if (!order) {
-    return kNotAvailable;
-  }
-  return style == NumberStyle::Exact ? ExactRealText(*order)
-                                     : FormatRealText(std::round(*order * 100) / 100);
+std::string OrderText(Real order, NumberStyle style) {
+  return style == NumberStyle::Exact ? ExactRealText(order)
+                                     : FormatRealText(std::round(order * 100) / 100);
 }
 
-std::string OptionalText(const std::optional<Real>& value, NumberStyle style, bool is_error) {
+std::string FigureText(const std::optional<Real>& value, ColumnKind kind, NumberStyle style) {
   if (!value) {
     return kNotAvailable;
   }
-  return is_error ? ErrorText(*value, style) : RealText(*value, style);
-}
-
-// The cell of the true value where there is none: the kind of its absence.
-std::string ExactKindText(TrueValueKind kind) {
   switch (kind) {
-    case TrueValueKind::Value:
-      return "valore";
-    case TrueValueKind::None:
-      return "nessuno";
-    case TrueValueKind::Divergent:
-      return "divergente";
-    case TrueValueKind::OutOfRange:
-      break;
+    case ColumnKind::Difference:
+      return ErrorText(*value, style);
+    case ColumnKind::Order:
+      return OrderText(*value, style);
+    default:
+      return RealText(*value, style);
   }
-  return "fuori scala";
 }
 
 std::string ExactValueText(const TrueValue& exact, NumberStyle style) {
   return exact.kind == TrueValueKind::Value ? RealText(exact.value, style)
-                                            : ExactKindText(exact.kind);
+                                            : std::string(TrueValueWord(exact.kind));
 }
 
-std::vector<std::string> RowCells(const ConvergenceTable& table, std::size_t k, std::size_t columns,
-                                  NumberStyle style) {
-  const ConvergenceRow& row = table.rows[k];
+bool Shown(const TableColumn& column) {
+  return !column.header.empty();
+}
+
+// A failing row keeps N and its error's text; its other cells are empty.
+std::string CellOf(const ConvergenceTable& table, const ConvergenceRow& row,
+                   const TableColumn& column, NumberStyle style) {
   const CalculationOutcome& outcome = row.outcome;
-  std::vector<std::string> cells = {FormatIntegerText(row.steps)};
-  if (!outcome.Ok()) {
-    cells.resize(columns - 1);
-    cells.push_back(ErrorTextOf(*outcome.error));
-    return cells;
+  switch (column.kind) {
+    case ColumnKind::Steps:
+      return FormatIntegerText(row.steps);
+    case ColumnKind::ErrorText:
+      return outcome.Ok() ? "" : ErrorTextOf(*outcome.error);
+    default:
+      break;
   }
-  // T, M and S as the window writes them, or in full.
-  cells.insert(
-      cells.end(),
-      {RealText(*outcome.closed, style), RealText(*outcome.open, style),
-       RealText(*outcome.interpolated, style), OptionalText(row.closed_estimate, style, true),
-       OptionalText(row.open_estimate, style, true), OrderText(row.closed_order, style),
-       OrderText(row.open_order, style), OrderText(row.interpolated_order, style),
-       OptionalText(row.romberg, style, false), ExactValueText(table.true_value, style),
-       OptionalText(row.closed_error, style, true), OptionalText(row.open_error, style, true),
-       OptionalText(row.interpolated_error, style, true), ""});
-  return cells;
+  if (!outcome.Ok()) {
+    return "";
+  }
+  if (column.kind == ColumnKind::TrueValue) {
+    return ExactValueText(table.true_value, style);
+  }
+  return FigureText(column.figure(row), column.kind, style);
 }
 
 // The display width of a cell: its UTF-8 code points.
@@ -117,12 +109,18 @@ nlohmann::ordered_json JsonNumber(const std::optional<Real>& value) {
 
 TableText TableCells(const ConvergenceTable& table, NumberStyle style) {
   TableText text;
-  text.header = {
-      "N",        "T chiusa", "M aperta", "S interpolato", "stima err. T",  "stima err. M",
-      "ordine T", "ordine M", "ordine S", "Romberg S",     "valore esatto", "errore T",
-      "errore M", "errore S", "errore"};
-  for (std::size_t k = 0; k < table.rows.size(); ++k) {
-    text.rows.push_back(RowCells(table, k, text.header.size(), style));
+  for (const TableColumn& column : kTableColumns) {
+    if (Shown(column)) {
+      text.header.emplace_back(column.header);
+    }
+  }
+  for (const ConvergenceRow& row : table.rows) {
+    std::vector<std::string>& cells = text.rows.emplace_back();
+    for (const TableColumn& column : kTableColumns) {
+      if (Shown(column)) {
+        cells.push_back(CellOf(table, row, column, style));
+      }
+    }
   }
   return text;
 }
@@ -187,26 +185,23 @@ std::string TableJson(const ConvergenceTable& table, const CaseValues& values) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   for (const ConvergenceRow& row : table.rows) {
     const CalculationOutcome& outcome = row.outcome;
-    if (!outcome.Ok()) {
-      rows.push_back(
-          {{"N", row.steps},
-           {"errore",
-            {{"classe", outcome.error->class_name}, {"testo", ErrorTextOf(*outcome.error)}}}});
-      continue;
+    nlohmann::ordered_json& cells = rows.emplace_back(nlohmann::ordered_json::object());
+    for (const TableColumn& column : kTableColumns) {
+      const std::string key(column.json_key);
+      if (key.empty()) {
+        continue;
+      }
+      if (column.kind == ColumnKind::Steps) {
+        cells[key] = row.steps;
+      } else if (column.kind == ColumnKind::ErrorText) {
+        if (!outcome.Ok()) {
+          cells[key] = {{"classe", outcome.error->class_name},
+                        {"testo", ErrorTextOf(*outcome.error)}};
+        }
+      } else if (outcome.Ok()) {
+        cells[key] = JsonNumber(column.figure(row));
+      }
     }
-    rows.push_back({{"N", row.steps},
-                    {"T", ExactRealText(*outcome.closed)},
-                    {"M", ExactRealText(*outcome.open)},
-                    {"S", ExactRealText(*outcome.interpolated)},
-                    {"stima_errore_T", JsonNumber(row.closed_estimate)},
-                    {"stima_errore_M", JsonNumber(row.open_estimate)},
-                    {"ordine_T", JsonNumber(row.closed_order)},
-                    {"ordine_M", JsonNumber(row.open_order)},
-                    {"ordine_S", JsonNumber(row.interpolated_order)},
-                    {"romberg_S", JsonNumber(row.romberg)},
-                    {"errore_T", JsonNumber(row.closed_error)},
-                    {"errore_M", JsonNumber(row.open_error)},
-                    {"errore_S", JsonNumber(row.interpolated_error)}});
   }
   const bool known = table.true_value.kind == TrueValueKind::Value;
   const nlohmann::ordered_json document = {
@@ -216,7 +211,7 @@ std::string TableJson(const ConvergenceTable& table, const CaseValues& values) {
       {"b", ExactRealText(values.b)},
       {"valore_esatto",
        known ? nlohmann::ordered_json(ExactRealText(table.true_value.value)) : nullptr},
-      {"tipo_valore_esatto", ExactKindText(table.true_value.kind)},
+      {"tipo_valore_esatto", TrueValueWord(table.true_value.kind)},
       {"righe", rows},
       {"troncata", table.cut_short}};
   return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";

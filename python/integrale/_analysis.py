@@ -12,15 +12,13 @@ FailingNode = namedtuple("FailingNode", ["x", "error_class", "error"])
 FailingNode.__doc__ = ("The node x where the integrand fails, the window's error class and the "
                        "error box's text.")
 
+_DTYPES = {
+    _core.ColumnKind.STEPS: np.int32, _core.ColumnKind.VALUE: np.longdouble,
+    _core.ColumnKind.DIFFERENCE: np.longdouble, _core.ColumnKind.ORDER: np.longdouble,
+    _core.ColumnKind.TRUE_VALUE: np.longdouble, _core.ColumnKind.ERROR_CLASS: object,
+    _core.ColumnKind.ERROR_TEXT: object}
 #: The table's columns, in the order of ``integrale-cli --tabella``, and their types.
-TABLE_COLUMNS = (
-    ("n", np.int32), ("trapezoid", np.longdouble), ("midpoint", np.longdouble),
-    ("simpson", np.longdouble), ("trapezoid_estimate", np.longdouble),
-    ("midpoint_estimate", np.longdouble), ("simpson_estimate", np.longdouble),
-    ("trapezoid_order", np.longdouble), ("midpoint_order", np.longdouble),
-    ("simpson_order", np.longdouble), ("romberg", np.longdouble), ("exact", np.longdouble),
-    ("trapezoid_error", np.longdouble), ("midpoint_error", np.longdouble),
-    ("simpson_error", np.longdouble), ("error_class", object), ("error", object))
+TABLE_COLUMNS = tuple((name, _DTYPES[kind]) for name, kind in _core.TABLE_COLUMNS)
 # 2^k N leaves the 32 bits of N after at most 32 doublings; the table stops there.
 _MOST_DOUBLINGS = 64
 
@@ -65,7 +63,12 @@ def exact_kind(choice, a, b, exponent=0):
     """(kind, value) of the true integral: kind "value", "none", "divergent" or "out of range"."""
     choice, exponent, a, b = _case(choice, a, b, exponent)
     kind, value = _core.exact(choice, exponent, a, b)
-    return kind, value if kind == "value" else np.longdouble("nan")
+    return _kind_name(kind), value if kind == _core.ExactKind.VALUE else np.longdouble("nan")
+
+
+def _kind_name(kind):
+    """The word of an ExactKind, as exact_kind and a table's attrs give it: "out of range"."""
+    return kind.name.lower().replace("_", " ")
 
 
 def failing_node(choice, a, b, n, exponent=0):
@@ -99,7 +102,6 @@ def table(choice, a, b, n, doublings, exponent=0):
         raise ValueError("doublings must be 0 or more")
     columns = _core.table(choice, exponent, a, b, steps, min(doublings, _MOST_DOUBLINGS))
     rows = len(columns["n"])
-    columns["exact"] = np.full(rows, exact_kind_value(columns), dtype=np.longdouble)
     try:
         import pandas as pd
     except ImportError:
@@ -109,11 +111,7 @@ def table(choice, a, b, n, doublings, exponent=0):
         return out
     frame = pd.DataFrame({name: pd.Series(columns[name], dtype=kind)
                           for name, kind in TABLE_COLUMNS})
-    frame.attrs["exact_kind"] = columns["exact_kind"]
+    frame.attrs["exact_kind"] = _kind_name(columns["exact_kind"])
     frame.attrs["cut_short"] = columns["cut_short"]
     return frame
 
-
-def exact_kind_value(columns):
-    """The true value of a table's columns, NaN where there is none."""
-    return columns["exact"] if columns["exact_kind"] == "value" else np.longdouble("nan")

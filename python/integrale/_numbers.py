@@ -24,7 +24,8 @@ def _text(value):
 
 
 def _integer_rejection(value):
-    return (_core.ErrorClass.EConvertError, f"'{value}' is not a valid integer value.")
+    """The window's error for an integer field holding the text of the value."""
+    return _core.integer_text_error(str(value))
 
 
 def reals(values):
@@ -65,8 +66,7 @@ def reals(values):
 def _non_finite(values):
     """No field of the window holds an infinity or a NaN: they are rejected as texts would be."""
     flat = values.ravel()
-    return [(int(i), _core.ErrorClass.EConvertError,
-             f"'{flat[i]}' is not a valid floating point value.")
+    return [(int(i), *_core.real_text_error(str(flat[i])))
             for i in np.flatnonzero(~np.isfinite(flat))]
 
 

@@ -207,6 +207,13 @@ TEST(TrueIntegral, SinOverXOverMillionsOfPeriods) {
       {"[30, 60] where series and asymptotic meet", 2, 0, 30, 60,
        [] { return Quadrature(&Sinc, 30, 60); }},
       {"[100, 110]", 2, 0, 100, 110, [] { return Quadrature(&Sinc, 100, 110); }},
+      // The series is sized by |x|: sized by x it would cancel digits away around -50, and ask
+      // for a precision below MPFR's least from about -111 down to where the asymptotic takes
+      // over.
+      {"[-55, -45] below 0, far from it", 2, 0, -55, -45,
+       [] { return Quadrature(&Sinc, -55, -45); }},
+      {"[-138, -117], series and asymptotic below 0", 2, 0, -138, -117,
+       [] { return Quadrature(&Sinc, -138, -117); }},
       {"[0, 1E7·pi], ten million half periods", 2, 0, 0, 1e7L * pi,
        [pi] { return SineIntegralFarOut(1e7L * pi); }},
       {"[-3E6, 2E7]", 2, 0, -3e6L, 2e7L,

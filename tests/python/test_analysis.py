@@ -24,50 +24,62 @@ TABLE_CASES = [
 
 
 def cli_table(cli, choice, exponent, a, b, steps, doublings):
+    """The tool's header and rows, every number in full."""
     done = subprocess.run([cli, "-f", choice, "-n", exponent, "-a", a, "-b", b, "-N", steps,
-                           "--tabella", str(doublings), "--tsv"], capture_output=True,
-                          timeout=120, check=True)
-    lines = done.stdout.decode().split("\n")[1:-1]
-    return [line.split("\t") for line in lines]
+                           "--tabella", str(doublings), "--tsv", "--esatto"],
+                          capture_output=True, timeout=120, check=True)
+    header, *lines = done.stdout.decode().split("\n")[:-1]
+    return header.split("\t"), [line.split("\t") for line in lines]
 
 
 @pytest.mark.parametrize("case", TABLE_CASES)
 def test_table_is_the_tools_table(cli, case):
     choice, exponent, a, b, steps, doublings = case
     got = integrale.table(int(choice), a, b, int(steps), doublings, int(exponent))
-    expected = cli_table(cli, *case)
+    header, expected = cli_table(cli, *case)
+    # The tool shows every column but the error's class, in the same order.
+    names = [name for name, _ in integrale._analysis.TABLE_COLUMNS if name != "error_class"]
+    assert len(names) == len(header)
     assert len(got) == len(expected)
-    text = lambda v: "n.d." if np.isnan(v) else _core.format_real(v)
-    columns = ["trapezoid", "midpoint", "simpson", None, None, "trapezoid_order",
-               "midpoint_order", "simpson_order", "romberg"]
     for row, cells in zip(got.itertuples(), expected):
         assert str(row.n) == cells[0]
+        figures = list(zip(names[1:-1], cells[1:-1]))
         if row.error:
-            assert row.error in cells
+            # The true value is the table's, in every row; a failing row has no other figure.
+            assert cells[-1] == row.error and row.error_class
+            assert all(cell == "" for _, cell in figures)
+            assert all(np.isnan(getattr(row, name)) for name, _ in figures if name != "exact")
             continue
-        for column, cell in zip(columns, cells[1:]):
-            if column is None:
-                continue
-            value = getattr(row, column)
-            # The tool shows the orders with two decimals.
-            shown = np.round(value * 100) / 100 if column.endswith("_order") else value
-            assert text(shown) == cell, (case, row.n, column)
-        if np.isnan(row.exact):
-            assert cells[10] in ("nessuno", "divergente", "fuori scala")
+        assert cells[-1] == "" and row.error_class == ""
+        for name, cell in figures:
+            value = getattr(row, name)
+            if cell in ("n.d.", "nessuno", "divergente", "fuori scala"):
+                assert np.isnan(value), (case, row.n, name)
+            else:
+                assert real_bytes(np.longdouble(cell)) == real_bytes(value), (case, row.n, name)
 
 
-def test_table_columns_are_the_rules_and_their_differences():
-    got = integrale.table(3, -1, 1, 4, 5)
+@pytest.mark.parametrize("choice,a,b,sign", [
+    (3, -1, 1, 1),    # S lies above the integral of exp(-x^2)
+    (1, 0, 1, -1),    # and below that of the root
+])
+def test_table_columns_are_the_rules_and_their_differences(choice, a, b, sign):
+    got = integrale.table(choice, a, b, 4, 5)
     assert isinstance(got, pd.DataFrame) and got["trapezoid"].dtype == np.longdouble
     assert got.attrs == {"exact_kind": "value", "cut_short": False}
     n = got["n"].to_numpy()
-    values = integrale.rules(3, -1, 1, n)
+    values = integrale.rules(choice, a, b, n)
     for column, rule in zip(["trapezoid", "midpoint", "simpson"], values):
         assert real_bytes(got[column].to_numpy()) == real_bytes(rule)
-    true_value = integrale.exact(3, -1, 1)
+    true_value = integrale.exact(choice, a, b)
     assert real_bytes(got["simpson_error"].to_numpy()) == real_bytes(values.simpson - true_value)
     assert real_bytes(got["trapezoid_estimate"].to_numpy()) == real_bytes(
         2 * (values.trapezoid - values.midpoint) / 3)
+    # S's estimate stands for S - I, as its error does: (S(N/2) - S(N))/15.
+    estimate = got["simpson_estimate"].to_numpy()
+    assert np.isnan(estimate[0])
+    assert real_bytes(estimate[1:]) == real_bytes((values.simpson[:-1] - values.simpson[1:]) / 15)
+    assert all(np.sign(estimate[1:]) == sign) and all(np.sign(got["simpson_error"]) == sign)
 
 
 @pytest.mark.parametrize("choice,a,b,exponent,kind", [
@@ -77,6 +89,7 @@ def test_table_columns_are_the_rules_and_their_differences():
     (1, -3, 1, 0, "none"),
     (5, -1, 1, -1, "divergent"),
     (5, 1, 2, -1, "value"),
+    (5, 0, 2, 100000, "out of range"),
 ])
 def test_exact_kinds(choice, a, b, exponent, kind):
     got_kind, value = integrale.exact_kind(choice, a, b, exponent)

@@ -117,6 +117,27 @@ def test_errors_nan_puts_nan_and_texts_where_cases_fail():
     assert np.isnan(one) and text == "Invalid floating point operation."
 
 
+@pytest.mark.parametrize("field,value,text", [
+    # the field of calculate the number stands for, the number, the text the window reads
+    ("steps", 2**31, "2147483648"),
+    ("steps", 2.5, "2.5"),
+    ("exponent", -2**40, "-1099511627776"),
+    ("b", float("inf"), "inf"),
+    ("a", np.longdouble("nan"), "nan"),
+    # Its message would pass the window's 4096 bytes: the window then says so instead.
+    pytest.param("steps", 10**4070, "1" + "0" * 4070, id="steps-of-4071-digits"),
+])
+def test_a_number_no_field_holds_is_rejected_as_its_text_would_be(field, value, text):
+    numbers = {"choice": 3, "a": 0, "b": 1, "steps": 4, "exponent": 0, field: value}
+    with pytest.raises(integrale.ConvertError) as raised:
+        integrale.rules(numbers["choice"], numbers["a"], numbers["b"], numbers["steps"],
+                        numbers["exponent"])
+    texts = {name: str(number) for name, number in numbers.items()}
+    with pytest.raises(integrale.ConvertError) as by_window:
+        integrale.calculate(**{**texts, field: text})
+    assert str(raised.value) == str(by_window.value)
+
+
 RAISE_CASES = [
     # arguments, the class of the first failure in array order
     (dict(choice=1, a=[0, 0, -3], b=1, n=[4, 0, 4]), integrale.ZeroDivideError),

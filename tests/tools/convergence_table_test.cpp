@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "numtext/number_text.h"
 #include "tests/tools/run_process.h"
@@ -18,9 +19,19 @@
 namespace integrale {
 namespace {
 
-// The cells of the last row: 6, 7, 8 are the observed orders, 9 the Romberg value.
-Real Cell(const TableText& text, std::size_t row, std::size_t column) {
-  return ParseRealText(text.rows.at(row).at(column));
+// The place of a column in the text by its header.
+std::size_t Column(const TableText& text, std::string_view header) {
+  const auto at = std::find(text.header.begin(), text.header.end(), header);
+  EXPECT_NE(text.header.end(), at) << header;
+  return static_cast<std::size_t>(at - text.header.begin());
+}
+
+std::string CellText(const TableText& text, std::size_t row, std::string_view header) {
+  return text.rows.at(row).at(Column(text, header));
+}
+
+Real Cell(const TableText& text, std::size_t row, std::string_view header) {
+  return ParseRealText(CellText(text, row, header));
 }
 
 TEST(ConvergenceTable, ObservedOrdersRevealTheIntegrand) {
@@ -50,12 +61,12 @@ TEST(ConvergenceTable, ObservedOrdersRevealTheIntegrand) {
     ASSERT_TRUE(outcome.table) << c.name;
     const TableText text = TableCells(*outcome.table, NumberStyle::Window);
     ASSERT_EQ(6u, text.rows.size()) << c.name;
-    EXPECT_NEAR(c.closed_order, Cell(text, 5, 6), 0.05L) << c.name;
-    EXPECT_NEAR(c.open_order, Cell(text, 5, 7), 0.05L) << c.name;
+    EXPECT_NEAR(c.closed_order, Cell(text, 5, "ordine T"), 0.05L) << c.name;
+    EXPECT_NEAR(c.open_order, Cell(text, 5, "ordine M"), 0.05L) << c.name;
     if (c.simpson_order != 0) {
-      EXPECT_NEAR(c.simpson_order, Cell(text, 5, 8), 0.05L) << c.name;
+      EXPECT_NEAR(c.simpson_order, Cell(text, 5, "ordine S"), 0.05L) << c.name;
     } else {
-      EXPECT_EQ("n.d.", text.rows[5][8]) << c.name << ": no differences left";
+      EXPECT_EQ("n.d.", CellText(text, 5, "ordine S")) << c.name << ": no differences left";
     }
   }
 }
@@ -66,19 +77,52 @@ TEST(ConvergenceTable, EstimatesRombergAndTrueErrorsOnTheGaussIntegral) {
   const ConvergenceTable& table = *outcome.table;
   const TableText text = TableCells(table, NumberStyle::Window);
   ASSERT_EQ(5u, text.rows.size());
-  EXPECT_EQ("1.49364826562485", text.rows[0][10]);
+  EXPECT_EQ("1.49364826562485", CellText(text, 0, "valore esatto"));
   for (std::size_t k = 0; k < table.rows.size(); ++k) {
     const RuleErrors errors = ErrorsOfRow(table, k);
     ASSERT_TRUE(errors.actual);
     // The free estimates agree with the true errors to about the leading digit.
-    EXPECT_NEAR(1, Cell(text, k, 4) / Cell(text, k, 11), 0.01L) << "row " << k;
-    EXPECT_NEAR(1, Cell(text, k, 5) / Cell(text, k, 12), 0.02L) << "row " << k;
-    EXPECT_NEAR(static_cast<double>(*errors.closed), static_cast<double>(Cell(text, k, 11)),
+    EXPECT_NEAR(1, Cell(text, k, "stima err. T") / Cell(text, k, "errore T"), 0.01L) << k;
+    EXPECT_NEAR(1, Cell(text, k, "stima err. M") / Cell(text, k, "errore M"), 0.02L) << k;
+    EXPECT_NEAR(static_cast<double>(*errors.closed), static_cast<double>(Cell(text, k, "errore T")),
                 1e-2 * std::fabs(static_cast<double>(*errors.closed)));
   }
   // Romberg from N = 32 and 64 is within 1E-12 of the true value.
-  EXPECT_NEAR(1.4936482656248540508L, Cell(text, 4, 9), 1e-12L);
-  EXPECT_EQ("n.d.", text.rows[0][9]);
+  EXPECT_NEAR(1.4936482656248540508L, Cell(text, 4, "Romberg S"), 1e-12L);
+  EXPECT_EQ("n.d.", CellText(text, 0, "Romberg S"));
+  EXPECT_EQ("n.d.", CellText(text, 0, "stima err. S")) << "no row before it";
+}
+
+// S's estimate (S(N/2) − S(N))/15 stands for S − I, as the other errors do: it has their sign,
+// in the window's style, in full and in the JSON, whether S lies above or below the integral.
+TEST(ConvergenceTable, TheEstimateOfSHasTheSignOfItsError) {
+  struct Case {
+    const char* name;
+    CaseInput input;
+    Real sign;  // of S − I
+  };
+  const Case cases[] = {
+      {"exp(-x^2) on [-1, 1]: S above", {"3", "", "-1", "1", "4"}, 1},
+      {"the root on [0, 1]: S below", {"1", "", "0", "1", "4"}, -1},
+  };
+  for (const Case& c : cases) {
+    const TableOutcome outcome = RunConvergenceTable(c.input, 3, nullptr);
+    ASSERT_TRUE(outcome.table) << c.name;
+    const ConvergenceTable& table = *outcome.table;
+    const TableText window = TableCells(table, NumberStyle::Window);
+    const TableText exact = TableCells(table, NumberStyle::Exact);
+    const nlohmann::json document = nlohmann::json::parse(TableJson(table, outcome.values));
+    for (std::size_t k = 1; k < table.rows.size(); ++k) {
+      const std::string row = std::string(c.name) + ", row " + std::to_string(k);
+      const Real error = Cell(window, k, "errore S");
+      const Real estimate = Cell(window, k, "stima err. S");
+      EXPECT_EQ(c.sign, std::copysign(1.0L, error)) << row;
+      EXPECT_NEAR(1, estimate / error, 0.05L) << row;
+      EXPECT_EQ(c.sign, std::copysign(1.0L, Cell(exact, k, "stima err. S"))) << row;
+      const std::string json = document.at("righe").at(k).at("stima_errore_S");
+      EXPECT_EQ(CellText(exact, k, "stima err. S"), json) << row;
+    }
+  }
 }
 
 TEST(ConvergenceTable, FailingRowsAndInputErrors) {
@@ -119,16 +163,16 @@ TEST(ConvergenceTable, AlignedAndTabSeparatedLayouts) {
   const TableText text = TableCells(*outcome.table, NumberStyle::Window);
   const std::string tsv = TabSeparatedTable(text);
   EXPECT_EQ(0u, tsv.find("N\tT chiusa\tM aperta\tS interpolato\tstima err. T\tstima err. M\t"
-                         "ordine T\tordine M\tordine S\tRomberg S\tvalore esatto\terrore T\t"
-                         "errore M\terrore S\terrore\n"));
+                         "stima err. S\tordine T\tordine M\tordine S\tRomberg S\tvalore esatto\t"
+                         "errore T\terrore M\terrore S\terrore\n"));
   EXPECT_NE(std::string::npos,
-            tsv.find("\n2" + std::string(13, '\t') + "\tInvalid floating point operation.\n"));
+            tsv.find("\n2" + std::string(14, '\t') + "\tInvalid floating point operation.\n"));
   // Rectangular: every line has the header's fields, the computed row an empty error field.
   std::size_t start = 0;
   for (std::size_t end = tsv.find('\n'); end != std::string::npos;
        start = end + 1, end = tsv.find('\n', start)) {
     const std::string line = tsv.substr(start, end - start);
-    EXPECT_EQ(14, std::count(line.begin(), line.end(), '\t')) << line;
+    EXPECT_EQ(15, std::count(line.begin(), line.end(), '\t')) << line;
   }
   // Aligned: every full line has the width of the header, the numbers end under their titles.
   const std::string aligned = AlignedTable(text);
@@ -162,15 +206,16 @@ TEST(ConvergenceTable, ExactCellsAndTheJsonDocumentHoldEveryBit) {
     const Real closed = *row.outcome.closed;
     const nlohmann::json& cells = document.at("righe").at(k);
     EXPECT_EQ(row.steps, cells.at("N"));
-    EXPECT_EQ(closed, ReadBack(text.rows[k][1])) << "row " << k;
-    EXPECT_EQ(*row.outcome.interpolated, ReadBack(text.rows[k][3])) << "row " << k;
-    EXPECT_EQ(exact, ReadBack(text.rows[k][10])) << "row " << k;
+    EXPECT_EQ(closed, ReadBack(CellText(text, k, "T chiusa"))) << "row " << k;
+    EXPECT_EQ(*row.outcome.interpolated, ReadBack(CellText(text, k, "S interpolato"))) << k;
+    EXPECT_EQ(exact, ReadBack(CellText(text, k, "valore esatto"))) << "row " << k;
     // The sign of an error: the rule's value less the true one.
-    EXPECT_EQ(closed - exact, ReadBack(text.rows[k][11])) << "row " << k;
+    EXPECT_EQ(closed - exact, ReadBack(CellText(text, k, "errore T"))) << "row " << k;
     EXPECT_EQ(*row.outcome.open, ReadBack(cells.at("M"))) << "row " << k;
     EXPECT_EQ(*row.outcome.interpolated - exact, ReadBack(cells.at("errore_S")));
     EXPECT_EQ(k < 2, cells.at("ordine_T").is_null()) << "row " << k;
     EXPECT_EQ(k < 1, cells.at("romberg_S").is_null()) << "row " << k;
+    EXPECT_EQ(k < 1, cells.at("stima_errore_S").is_null()) << "row " << k;
   }
   EXPECT_NEAR(2, ReadBack(document.at("righe").at(3).at("ordine_M")), 0.05L);
 
@@ -209,7 +254,7 @@ TEST(ConvergenceTable, FromTheCommandLine) {
   EXPECT_EQ("", widest.err);
   // A failing row keeps every column, empty but for the last: the error's text.
   const std::string failed_row =
-      "\n0" + std::string(14, '\t') + "Floating point division by zero.\n";
+      "\n0" + std::string(15, '\t') + "Floating point division by zero.\n";
   std::size_t rows = 0;
   for (std::size_t at = widest.out.find(failed_row); at != std::string::npos;
        at = widest.out.find(failed_row, at + 1)) {

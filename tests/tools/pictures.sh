@@ -60,6 +60,13 @@ contains sinc_fails "<circle"
 expect_eq "sinc_fails: marker and swatch" "2" \
   "$(grep -c '<circle [^>]*fill="#d00000" stroke="#ffffff"' "$work/sinc_fails.svg")"
 
+# The marker stands on the axis at the failing node's abscissa (svg_geometry.py checks it): 0
+# off the middle of [-3, 1], an interior node of the closed rule; 3, the end b of the root.
+picture sinc_fails_off_centre 1 -f 2 -a -3 -b 1 -N 4
+contains sinc_fails_off_centre "nodo che fallisce: x = 0"
+picture root_fails_at_b 1 -f 1 -a 0.5 -b 3 -N 4
+contains root_fails_at_b "nodo che fallisce: x = 3"
+
 # The cases where pictures hid data or cut texts: the peak of e^(-x^2) and the README's quarter
 # circle under the legend, long tick labels at the right edge and on the left.
 picture readme_example 0 -f 1 -a 0 -b 2 -N 4

@@ -1,5 +1,6 @@
 """Checks a picture of integrale-cli from the SVG's own geometry: every text lies inside the
-picture, no data point lies under the legend, and the labels of the slope guides do not overlap.
+picture, no data point lies under the legend, the labels of the slope guides do not overlap, and
+the marker of a failing node stands on the axis y = 0 at the abscissa the legend names.
 
 Usage: svg_geometry.py FILE.svg
 Prints one line per fault and exits with 1 when there is any.
@@ -69,6 +70,51 @@ def points_of(element):
     return []
 
 
+def number(label):
+    """A tick or legend number as the tool writes it, with either decimal mark."""
+    try:
+        return float(label.replace(",", "."))
+    except ValueError:
+        return None
+
+
+def x_axis_map(root):
+    """Data x to pixel, from two labelled ticks: a label centred on its grid line."""
+    grid = {element.get("x1") for element in root.iter(SVG + "line")
+            if element.get("stroke") == "#e4e4e4" and element.get("x1") == element.get("x2")}
+    ticks = [(number(element.text or ""), float(element.get("x")))
+             for element in root.iter(SVG + "text")
+             if element.get("text-anchor") == "middle" and element.get("x") in grid]
+    ticks = [tick for tick in ticks if tick[0] is not None]
+    if len(ticks) < 2:
+        return None
+    (v0, p0), (v1, p1) = ticks[0], ticks[-1]
+    return lambda v: p0 + (v - v0) * (p1 - p0) / (v1 - v0)
+
+
+def failing_node_faults(root):
+    """The marker of the failing node: at (x, 0) of the data, x as the legend names it."""
+    markers = [element for element in root.iter(SVG + "circle")
+               if "dati" in element.get("class", "").split() and element.get("fill") == "#d00000"]
+    named = [number(element.text.split("x = ", 1)[1]) for element in root.iter(SVG + "text")
+             if (element.text or "").startswith("nodo che fallisce: x = ")]
+    if not markers and not named:
+        return []
+    if len(markers) != 1 or len(named) != 1:
+        return ["%d failing node markers, %d in the legend" % (len(markers), len(named))]
+    axis = [float(element.get("y1")) for element in root.iter(SVG + "line")
+            if element.get("stroke") == "#606060"]
+    to_pixel = x_axis_map(root)
+    if len(axis) != 1 or to_pixel is None:
+        return ["no axis y = 0 or no x ticks to place the failing node by"]
+    cx, cy = float(markers[0].get("cx")), float(markers[0].get("cy"))
+    want = to_pixel(named[0])
+    if abs(cx - want) > 0.05 or abs(cy - axis[0]) > 0.01:
+        return ["failing node x = %g marked at (%g, %g), not at (%g, %g) on the axis"
+                % (named[0], cx, cy, want, axis[0])]
+    return []
+
+
 def overlaps(a, b):
     return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
@@ -106,6 +152,7 @@ def main(path):
         for other, other_box in guides[i + 1:]:
             if overlaps(box, other_box):
                 faults.append("guide labels overlap: %r and %r" % (text, other))
+    faults += failing_node_faults(root)
     for fault in faults:
         print(fault)
     return 1 if faults else 0
