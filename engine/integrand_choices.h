@@ -20,19 +20,25 @@ using IntegrandKernel =
     std::variant<RootKernel, SincKernel, GaussKernel, AtanLogKernel, PowerKernel>;
 
 struct IntegrandChoice {
-  std::int32_t number;    // as the window's Edit8 holds it
-  std::string_view name;  // as the window's list names it; "x^n" for the fifth
-  bool takes_exponent;    // the fifth: the name and the kernel depend on n, and Edit1 shows
+  std::int32_t number;     // as the window's Edit8 holds it
+  std::string_view name;   // as the window's list names it; "x^n" for the fifth
+  std::string_view words;  // the name as a screen reader should say it, in the window's Italian
+  bool takes_exponent;     // the fifth: the name and the kernel depend on n, and Edit1 shows
   IntegrandKernel (*kernel)(std::int32_t exponent);
 };
 
 inline constexpr std::array<IntegrandChoice, 5> kIntegrandChoices = {{
-    {1, "Sqrt(4-x*x)", false, [](std::int32_t) -> IntegrandKernel { return RootKernel{}; }},
-    {2, "Sen(x)/x", false, [](std::int32_t) -> IntegrandKernel { return SincKernel{}; }},
-    {3, "Exp(-x^2)", false, [](std::int32_t) -> IntegrandKernel { return GaussKernel{}; }},
-    {4, "ArcTang(x)/Log(2+x^2)", false,
+    {1, "Sqrt(4-x*x)", "radice quadrata di 4 meno x al quadrato", false,
+     [](std::int32_t) -> IntegrandKernel { return RootKernel{}; }},
+    {2, "Sen(x)/x", "seno di x diviso x", false,
+     [](std::int32_t) -> IntegrandKernel { return SincKernel{}; }},
+    {3, "Exp(-x^2)", "esponenziale di meno x al quadrato", false,
+     [](std::int32_t) -> IntegrandKernel { return GaussKernel{}; }},
+    {4, "ArcTang(x)/Log(2+x^2)",
+     "arcotangente di x diviso logaritmo naturale di 2 più x al quadrato", false,
      [](std::int32_t) -> IntegrandKernel { return AtanLogKernel{}; }},
-    {5, "x^n", true, [](std::int32_t n) -> IntegrandKernel { return PowerKernel{n}; }},
+    {5, "x^n", "x elevato alla n", true,
+     [](std::int32_t n) -> IntegrandKernel { return PowerKernel{n}; }},
 }};
 
 inline constexpr std::int32_t kFirstChoice = kIntegrandChoices.front().number;

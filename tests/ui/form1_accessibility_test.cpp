@@ -82,6 +82,12 @@ TEST(Form1Accessibility, TheFunctionFieldDescribesTheFiveFunctionsInWords) {
     items.push_back(description.substr(start, end - start));
     start = end + 2;
   }
+  // Word for word, as the engine's description of the functions gives the words.
+  EXPECT_EQ(
+      "1, radice quadrata di 4 meno x al quadrato; 2, seno di x diviso x; 3, esponenziale di meno "
+      "x al quadrato; 4, arcotangente di x diviso logaritmo naturale di 2 più x al quadrato; 5, x "
+      "elevato alla n",
+      description);
   ASSERT_EQ(5U, items.size()) << description;
   for (std::size_t i = 0; i < items.size(); ++i) {
     EXPECT_EQ(std::to_string(i + 1) + ", ", items[i].substr(0, 3)) << items[i];
