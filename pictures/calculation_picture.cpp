@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/integrand_choices.h"
 #include "analysis/rule_nodes.h"
 #include "base/errors.h"
 #include "commands/error_box_text.h"
+#include "engine/integrand_choices.h"
 #include "numtext/number_text.h"
 #include "pictures/pictures.h"
 #include "pictures/plot_frame.h"
