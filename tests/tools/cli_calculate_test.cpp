@@ -242,6 +242,13 @@ TEST(CliCalculate, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(0, help.exit_code);
   EXPECT_EQ(0u, help.out.find("uso: integrale-cli"));
   EXPECT_NE(std::string::npos, help.out.find("--tabella K"));
+  // The window's list of the functions, wrapped under the descriptions' column.
+  EXPECT_NE(
+      std::string::npos,
+      help.out.find("  -f, --funzione SCELTA    funzione da 1 a 5 (vuoto: 1)\n"
+                    "                           [1] Sqrt(4-x*x), [2] Sen(x)/x, [3] Exp(-x^2),\n"
+                    "                           [4] ArcTang(x)/Log(2+x^2), [5] x^n\n"))
+      << help.out;
   // Italian with its accents, not the apostrophes of a typewriter.
   EXPECT_NE(std::string::npos, help.out.find("valore \xC3\xA8 il testo"));
   EXPECT_NE(std::string::npos, help.out.find("il pi\xC3\xB9 corto"));
