@@ -53,10 +53,8 @@ Announcement::Announcement(QWidget* window) : QObject(window), notice_(new QObje
 
 void Announcement::Announce(const QString& text) {
   text_ = text;
-  if (QAccessible::isActive()) {
-    QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-  }
+  QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
 }
 
 QAccessibleInterface* AnnouncementAccessibleFactory(const QString& /*class_name*/,
