@@ -30,8 +30,9 @@ class AnnouncementAccessible final : public QAccessibleObject {
     return QAccessible::queryAccessibleInterface(object()->parent());
   }
   QAccessibleInterface* child(int index) const override {
-    return IsNotice() || index != 0 ? nullptr
-                                    : QAccessible::queryAccessibleInterface(announcement_->Notice());
+    return IsNotice() || index != 0
+               ? nullptr
+               : QAccessible::queryAccessibleInterface(announcement_->Notice());
   }
   int childCount() const override { return IsNotice() ? 0 : 1; }
   int indexOfChild(const QAccessibleInterface* child) const override {

@@ -6,11 +6,11 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleInterface>
-#include <QStringList>
 #include <QApplication>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>

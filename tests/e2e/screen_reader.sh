@@ -32,8 +32,13 @@ CONF
   }
 }
 
-other_orca_running() {
-  pgrep -u "$(id -u)" -x orca >/dev/null
+no_other_orca() {
+  ! pgrep -u "$(id -u)" -x orca >/dev/null
+}
+
+# find_orca TERMINAL: sets ORCA_PID to the Orca that runs in script's terminal.
+find_orca() {
+  ORCA_PID=$(pgrep -P "$1" -x orca)
 }
 
 orca_gone() {
@@ -45,17 +50,15 @@ orca_gone() {
 # this user runs: one that a test before this one stopped may still be ending.
 ORCA_PID=""
 start_orca() {
-  if until_true "$WAIT_TENTHS" eval '! other_orca_running'; then :; else
+  until_true "$WAIT_TENTHS" no_other_orca ||
     abort setup "another Orca of this user is running, and Orca would not start beside it"
-  fi
   mkdir -p "$E2E_WORK/orca"
   script --quiet --flush --return --command \
     "exec orca --user-prefs '$E2E_WORK/orca' --debug-file /dev/tty" "$ORCA_LOG" \
     </dev/null >/dev/null 2>&1 &
   local terminal=$!
   E2E_PIDS+=("$terminal")
-  until_true "$WAIT_TENTHS" eval 'ORCA_PID=$(pgrep -P "$terminal" -x orca)' ||
-    abort setup "Orca did not start"
+  until_true "$WAIT_TENTHS" find_orca "$terminal" || abort setup "Orca did not start"
   if ! until_true "$WAIT_TENTHS" grep -qs "SPEECH OUTPUT: 'Screen reader on.'" "$ORCA_LOG"; then
     tail -n 40 "$ORCA_LOG" >&2
     abort setup "Orca did not start speaking"
@@ -129,6 +132,10 @@ readonly RESULTS="Formula chiusa 1.48873667952733; formula aperta 1.496106504999
  interpolato 1.49364989650889."
 readonly ERROR_TEXT="'' is not a valid floating point value."
 
+# Orca, speech-dispatcher and the settings they read keep their files in the test's own folders,
+# never in the user's.
+export XDG_CONFIG_HOME="$E2E_WORK/config" XDG_CACHE_HOME="$E2E_WORK/cache" \
+  XDG_DATA_HOME="$E2E_WORK/data"
 start_window_manager
 start_accessibility_bus
 start_speech_dispatcher
