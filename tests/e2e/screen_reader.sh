@@ -104,7 +104,9 @@ spoken_in_order() {
 # hear CASE KEYS TEXT...: presses the keys (xdotool's names, one argument) and expects Orca to
 # speak the texts, in that order, before anything else is done; a failure shows what was spoken.
 # STEP_START is the log's line before the keys, for checks of the step's whole speech; without
-# keys, the speech since the STEP_START that the caller set.
+# keys, the speech since the STEP_START that the caller set. After a failure the later steps wait
+# briefly, so that a window or an Orca that says nothing fails the test in seconds, step by step.
+HEAR_TENTHS=$WAIT_TENTHS
 hear() {
   local case=$1 keys=$2
   shift 2
@@ -113,7 +115,8 @@ hear() {
     # shellcheck disable=SC2086 # one key name a word
     xdotool key --clearmodifiers $keys
   fi
-  if ! until_true "$WAIT_TENTHS" spoken_in_order "$STEP_START" "$@"; then
+  if ! until_true "$HEAR_TENTHS" spoken_in_order "$STEP_START" "$@"; then
+    HEAR_TENTHS=20
     fail "$case" "want spoken, in order: $(printf "'%s' " "$@")"
     note "spoken:"
     spoken_since "$STEP_START" | sed 's/^/  /' >&2
