@@ -24,8 +24,8 @@ namespace {
 struct Counts {
   std::vector<std::atomic<int>> runs;
   explicit Counts(std::size_t slices) : runs(slices) {}
-  static void Count(const void* context, std::size_t slice) noexcept {
-    static_cast<Counts*>(const_cast<void*>(context))->runs[slice].fetch_add(1);
+  static void Count(void* context, std::size_t slice) noexcept {
+    static_cast<Counts*>(context)->runs[slice].fetch_add(1);
   }
 };
 
@@ -63,8 +63,8 @@ TEST(ComputePool, ThreadsWokenForSlicesTheCallerTookWaitAgain) {
 struct Overlap {
   std::atomic<int> inside{0};
   std::atomic<int> most{0};
-  static void Enter(const void* context, std::size_t /*slice*/) noexcept {
-    auto& overlap = *static_cast<Overlap*>(const_cast<void*>(context));
+  static void Enter(void* context, std::size_t /*slice*/) noexcept {
+    auto& overlap = *static_cast<Overlap*>(context);
     const int now = overlap.inside.fetch_add(1) + 1;
     int most = overlap.most.load();
     while (now > most && !overlap.most.compare_exchange_weak(most, now)) {
@@ -92,8 +92,8 @@ TEST(ComputePool, NeverComputesOnMoreThreadsThanItsBudget) {
 
 struct ControlWords {
   std::vector<std::uint16_t> seen;
-  static void Note(const void* context, std::size_t slice) noexcept {
-    static_cast<ControlWords*>(const_cast<void*>(context))->seen[slice] = X87ControlWord();
+  static void Note(void* context, std::size_t slice) noexcept {
+    static_cast<ControlWords*>(context)->seen[slice] = X87ControlWord();
   }
 };
 
