@@ -21,6 +21,19 @@ thread_local bool counted_in_budget = false;
 // a wake-up from sleep would cost them a good part of a small block.
 constexpr auto kSpinTime = std::chrono::microseconds(200);
 
+// Spins until done() or kSpinTime has passed.
+template <class Done>
+void SpinUntil(Done done) noexcept {
+  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  for (unsigned round = 1; !done(); ++round) {
+    __builtin_ia32_pause();
+    // The clock every few rounds: reading it costs more than a pause.
+    if (round % 64 == 0 && std::chrono::steady_clock::now() >= until) {
+      return;
+    }
+  }
+}
+
 // A job run on the caller's thread, from a clean environment, and the caller's setting after it.
 void RunJobHere(std::packaged_task<void()>& job) noexcept {
   const std::uint16_t control_word = X87ControlWord();
@@ -104,17 +117,7 @@ bool ComputePool::HasWork() {
 }
 
 void ComputePool::SpinForWork(std::uint64_t seen) const noexcept {
-  const auto until = std::chrono::steady_clock::now() + kSpinTime;
-  for (unsigned round = 1;; ++round) {
-    if (published_.load(std::memory_order_relaxed) != seen) {
-      return;
-    }
-    __builtin_ia32_pause();
-    // The clock every few rounds: reading it costs more than a pause.
-    if (round % 64 == 0 && std::chrono::steady_clock::now() >= until) {
-      return;
-    }
-  }
+  SpinUntil([this, seen] { return published_.load(std::memory_order_relaxed) != seen; });
 }
 
 void ComputePool::WorkOnSlices(Handout& block) noexcept {
@@ -245,7 +248,14 @@ void ComputePool::Handout::Join() noexcept {
       pool_.work_.notify_one();
     }
   }
-  pool_.block_done_.wait(lock, [this] { return pool_threads_inside_ == 0; });
+  // The last slices end within a slice's time: looked for awake, as the helpers look for blocks,
+  // since a wake-up from sleep would be paid by every block of a run.
+  if (pool_threads_inside_.load() != 0) {
+    lock.unlock();
+    SpinUntil([this] { return pool_threads_inside_.load(std::memory_order_relaxed) == 0; });
+    lock.lock();
+  }
+  pool_.block_done_.wait(lock, [this] { return pool_threads_inside_.load() == 0; });
 }
 
 std::future<void> ComputePool::Submit(std::function<void()> job) {

@@ -66,7 +66,7 @@ class ComputePool {
     std::uint16_t control_word_;
     std::uint32_t mxcsr_;
     std::atomic<std::size_t> next_{0};
-    unsigned pool_threads_inside_ = 0;  // under the pool's mutex
+    std::atomic<unsigned> pool_threads_inside_{0};  // changed under the pool's mutex
     bool counted_ = false;              // this thread took a share of the budget for it
     bool joined_ = false;
   };

@@ -32,7 +32,7 @@ struct NodeSchedule {
   // Work of one chunk, of one slice handed to a core, and of one block of slices.
   std::uint64_t chunk_work = 2048;
   std::uint64_t slice_work = 1024;
-  std::uint64_t block_work = 1u << 14;
+  std::uint64_t block_work = 1u << 15;
   // Helpers: the pool threads that may work on this thread's blocks beside it; 0 keeps the run
   // on this thread. By default as many as the pool's budget leaves beside this thread.
   std::optional<unsigned> helpers;

@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "engine/thread_budget.h"
 
 namespace integrale {
 
@@ -30,7 +33,7 @@ struct OptionDescription {
   std::string CaseInput::*field;
 };
 
-constexpr std::array<OptionDescription, 13> kOptionTable = {{
+constexpr std::array<OptionDescription, 14> kOptionTable = {{
     {"funzione", 'f', true, &CaseInput::choice},
     {"esponente", 'n', true, &CaseInput::exponent},
     {"a", 'a', true, &CaseInput::lower},
@@ -42,13 +45,14 @@ constexpr std::array<OptionDescription, 13> kOptionTable = {{
     {"grafico", kPicture, true, nullptr},
     {"esatto", kExact, false, nullptr},
     {"json", kJson, false, nullptr},
+    {"thread", 'j', true, nullptr},
     {"help", 'h', false, nullptr},
     {"version", kVersion, false, nullptr},
 }};
 
 // The leading ':' makes getopt_long tell a missing value (':') from an unknown option ('?'),
 // and keeps it quiet: the messages are ours, in Italian.
-constexpr const char* kShortOptions = ":f:n:a:b:N:h";
+constexpr const char* kShortOptions = ":f:n:a:b:N:j:h";
 
 const OptionDescription* Described(int code) {
   for (const OptionDescription& option : kOptionTable) {
@@ -105,6 +109,26 @@ int ParseDoublings(const std::string& text) {
   return k;
 }
 
+// N of -j: decimal digits only, 1 to kMostThreads.
+unsigned ParseThreads(const std::string& text) {
+  const UsageError refused{"-j vuole un numero di thread da 1 a " + std::to_string(kMostThreads) +
+                           ", non «" + text + "»"};
+  if (text.empty() || text.size() > 3) {
+    throw refused;
+  }
+  unsigned n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      throw refused;
+    }
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (n < 1 || n > kMostThreads) {
+    throw refused;
+  }
+  return n;
+}
+
 // What was seen besides the values, for the checks of the combination.
 struct Seen {
   bool batch = false;
@@ -145,6 +169,9 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
       break;
     case kJson:
       options.json = true;
+      break;
+    case 'j':
+      options.threads = ParseThreads(value);
       break;
     default:
       break;
@@ -243,15 +270,15 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
 const char* UsageText() {
   return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
-         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg]\n"
-         "     integrale-cli --batch [--esatto] [--json] [FILE...]\n"
+         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
+         "     integrale-cli --batch [--esatto] [--json] [-j N] [FILE...]\n"
          "Per l'aiuto completo: integrale-cli --help\n";
 }
 
 const char* HelpText() {
   return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
-         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg]\n"
-         "     integrale-cli --batch [--esatto] [--json] [FILE...]\n"
+         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
+         "     integrale-cli --batch [--esatto] [--json] [-j N] [FILE...]\n"
          "\n"
          "Calcola l'integrale definito di una delle cinque funzioni di INTEGRALE con la\n"
          "formula dei trapezi (chiusa), quella dei punti medi (aperta) e la loro\n"
@@ -283,6 +310,11 @@ const char* HelpText() {
          "                           a 80 bit), con il punto come separatore decimale\n"
          "      --json               con --batch un oggetto JSON per riga, con --tabella un\n"
          "                           documento JSON; i numeri come testi esatti\n"
+         "\n"
+         "Thread:\n"
+         "  -j, --thread N           al più N thread di calcolo insieme (da 1 a 256); senza\n"
+         "                           -j decide INTEGRALE_THREADS, poi OMP_NUM_THREADS, poi i\n"
+         "                           core su cui il processo può girare\n"
          "\n"
          "  -h, --help               mostra questo aiuto\n"
          "      --version            mostra la versione\n"
