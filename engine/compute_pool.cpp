@@ -1,5 +1,7 @@
 #include "engine/compute_pool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -131,6 +133,8 @@ void ComputePool::WorkOnSlices(Handout& block) noexcept {
 }
 
 void ComputePool::Serve() noexcept {
+  // Named, so that a look at the process (top -H, /proc/PID/task) tells its compute threads.
+  pthread_setname_np(pthread_self(), kThreadName);
   std::unique_lock lock(mutex_);
   for (;;) {
     if (!stopping_ && !HasWork()) {

@@ -25,6 +25,8 @@ class ComputePool {
   // Starts a thread that runs `serve`; throws std::system_error when the system refuses one.
   using ThreadStarter = std::function<std::thread(std::function<void()> serve)>;
   static std::thread StartThread(std::function<void()> serve);
+  // The name each pool thread gives itself.
+  static constexpr const char* kThreadName = "integrale-pool";
 
   // The pool of the process, made at its first use with the budget ThreadBudgetOfProcess()
   // gives; its owner (the tool's -j) may set another with SetThreads.
