@@ -96,7 +96,8 @@ constexpr Figure kFigures[] = {
      ">= 1.9 x", 1.9, false, true},
     {"--batch, 10^6 lines 1<TAB><TAB>0<TAB>2<TAB>4, against a plain loop of the same work on "
      "one thread (speed-up)",
-     "BM_BatchTool/iterations:1", "BM_BatchPlainLoop/iterations:1", Clock::kReal, ">= 1.8 x", 1.8, false, true},
+     "BM_BatchTool/iterations:1", "BM_BatchPlainLoop/iterations:1", Clock::kReal, ">= 1.8 x", 1.8,
+     false, true},
     {"ParseRealText on typical texts against strtold (times faster)", "BM_ParseRealText",
      "BM_Strtold", Clock::kCpu, ">= 3 x", 3, false, true},
     {"FormatRealText on typical values against snprintf %.15Lg (times faster)", "BM_FormatRealText",

@@ -107,7 +107,8 @@ unsigned ComputePool::StartThreads(unsigned count) {
 
 ComputePool::Handout* ComputePool::BlockWithSlicesLeft() {
   for (Handout* block : blocks_) {
-    if (block->next_.load() < block->slices_ && block->pool_threads_inside_ < block->most_helpers_) {
+    if (block->next_.load() < block->slices_ &&
+        block->pool_threads_inside_ < block->most_helpers_) {
       return block;
     }
   }
@@ -192,8 +193,8 @@ void ComputePool::Serve() noexcept {
   }
 }
 
-ComputePool::Handout::Handout(ComputePool& pool, std::size_t slices, SliceTask task,
-                              void* context, unsigned most_helpers) noexcept
+ComputePool::Handout::Handout(ComputePool& pool, std::size_t slices, SliceTask task, void* context,
+                              unsigned most_helpers) noexcept
     : pool_(pool),
       task_(task),
       context_(context),

@@ -69,7 +69,7 @@ class ComputePool {
     std::uint32_t mxcsr_;
     std::atomic<std::size_t> next_{0};
     std::atomic<unsigned> pool_threads_inside_{0};  // changed under the pool's mutex
-    bool counted_ = false;              // this thread took a share of the budget for it
+    bool counted_ = false;                          // this thread took a share of the budget for it
     bool joined_ = false;
   };
 
@@ -99,8 +99,8 @@ class ComputePool {
   ThreadStarter start_;
   std::atomic<unsigned> budget_;
   std::mutex mutex_;
-  std::condition_variable work_;   // pool threads wait for work
-  std::condition_variable room_;   // callers of Run wait for room in the budget
+  std::condition_variable work_;  // pool threads wait for work
+  std::condition_variable room_;  // callers of Run wait for room in the budget
   std::condition_variable block_done_;
   std::vector<Handout*> blocks_;
   std::deque<std::packaged_task<void()>> jobs_;

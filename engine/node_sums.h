@@ -181,7 +181,11 @@ void SumNodesOnAllCores(Real& x_io, Real h, Real& s_io, std::uint64_t count, con
   const std::uint64_t slices_of_full = (capacity + slice_nodes - 1) / slice_nodes;
   std::vector<NodeBlock<Kernel>> blocks(3);
   for (NodeBlock<Kernel>& block : blocks) {
-    block = {&f, slice_nodes, 0, std::vector<Real>(capacity), std::vector<Real>(capacity),
+    block = {&f,
+             slice_nodes,
+             0,
+             std::vector<Real>(capacity),
+             std::vector<Real>(capacity),
              std::vector<unsigned char>(slices_of_full)};
   }
   const auto slices_of = [slice_nodes](const NodeBlock<Kernel>& block) {
@@ -204,8 +208,8 @@ void SumNodesOnAllCores(Real& x_io, Real h, Real& s_io, std::uint64_t count, con
       x = AddBlockInOrder(*adding, x, h, s);
       break;
     }
-    ComputePool::Handout handout(pool, slices_of(*shared), &NodeBlock<Kernel>::ComputeSlice,
-                                 shared, helpers);
+    ComputePool::Handout handout(pool, slices_of(*shared), &NodeBlock<Kernel>::ComputeSlice, shared,
+                                 helpers);
     x = AddBlockInOrder(*adding, x, h, s);
     const bool after = left > 0;
     if (after) {

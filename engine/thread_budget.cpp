@@ -57,8 +57,8 @@ unsigned ThreadBudgetOf(const ThreadSources& sources) {
 
 unsigned ThreadBudgetOfProcess(std::optional<unsigned> chosen) {
   // getenv is read here only, never written by this program.
-  return ThreadBudgetOf({chosen, std::getenv("INTEGRALE_THREADS"),
-                         std::getenv("OMP_NUM_THREADS"), CoresOfThisProcess()});
+  return ThreadBudgetOf({chosen, std::getenv("INTEGRALE_THREADS"), std::getenv("OMP_NUM_THREADS"),
+                         CoresOfThisProcess()});
 }
 
 }  // namespace integrale

@@ -23,8 +23,8 @@ std::optional<unsigned> ThreadCountOfText(std::string_view text);
 unsigned CoresOfThisProcess() noexcept;
 
 struct ThreadSources {
-  std::optional<unsigned> chosen;              // the caller's explicit choice
-  const char* integrale_threads = nullptr;     // the texts of the variables, null when unset
+  std::optional<unsigned> chosen;           // the caller's explicit choice
+  const char* integrale_threads = nullptr;  // the texts of the variables, null when unset
   const char* omp_num_threads = nullptr;
   unsigned cores = 1;
 };

@@ -14,13 +14,12 @@ TEST(ThreadBudget, ReadsACountOrNothing) {
     const char* text;
     std::optional<unsigned> want;
   };
-  for (const Case c : {Case{"1", 1}, Case{"4", 4}, Case{" 3 ", 3}, Case{"0", 1}, Case{"000", 1},
-                       Case{"256", 256}, Case{"257", 256}, Case{"99999999999999999999999", 256},
-                       Case{"4,2", 4}, Case{"2,", 2}, Case{"", std::nullopt},
-                       Case{"  ", std::nullopt}, Case{"-1", std::nullopt},
-                       Case{"+2", std::nullopt}, Case{"2.5", std::nullopt},
-                       Case{"due", std::nullopt}, Case{"0x10", std::nullopt},
-                       Case{",3", std::nullopt}}) {
+  for (const Case c :
+       {Case{"1", 1}, Case{"4", 4}, Case{" 3 ", 3}, Case{"0", 1}, Case{"000", 1}, Case{"256", 256},
+        Case{"257", 256}, Case{"99999999999999999999999", 256}, Case{"4,2", 4}, Case{"2,", 2},
+        Case{"", std::nullopt}, Case{"  ", std::nullopt}, Case{"-1", std::nullopt},
+        Case{"+2", std::nullopt}, Case{"2.5", std::nullopt}, Case{"due", std::nullopt},
+        Case{"0x10", std::nullopt}, Case{",3", std::nullopt}}) {
     EXPECT_EQ(c.want, ThreadCountOfText(c.text)) << "«" << c.text << "»";
   }
 }

@@ -185,8 +185,8 @@ std::string AnswersThroughPipes(const std::string& input, const BatchLimits& lim
       got.append(buffer, static_cast<std::size_t>(n));
     }
   });
-  EXPECT_EQ(0, RunBatch({"/dev/fd/" + std::to_string(in[0])}, out[1], limits, AnswerFormat{},
-                        pool));
+  EXPECT_EQ(0,
+            RunBatch({"/dev/fd/" + std::to_string(in[0])}, out[1], limits, AnswerFormat{}, pool));
   close(out[1]);
   feeder.join();
   drain.join();
@@ -219,8 +219,7 @@ TEST(CliBatch, KeepsTheOrderUnderBackPressureAndRefusesAnOverlongLine) {
     bool refused;
   };
   for (const Case c : {Case{"4 workers on 3 threads", 3, 4, false},
-                       Case{"a budget of 1", 1, 0, false},
-                       Case{"every thread refused", 2, 0, true},
+                       Case{"a budget of 1", 1, 0, false}, Case{"every thread refused", 2, 0, true},
                        Case{"every thread refused, 4 workers", 2, 4, true}}) {
     ComputePool pool = c.refused ? ComputePool(c.threads, RefusedThread) : ComputePool(c.threads);
     limits.workers = c.workers;
