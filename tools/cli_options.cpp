@@ -90,43 +90,36 @@ std::string RefusedOption(std::string_view argument, int short_code) {
   return "opzione sconosciuta: " + std::string(argument.substr(0, argument.find('=')));
 }
 
-// K of --tabella: decimal digits only, 0 to kMaxDoublings.
-int ParseDoublings(const std::string& text) {
-  const UsageError refused{"--tabella vuole un numero di raddoppi da 0 a 30, non «" + text + "»"};
-  if (text.empty() || text.size() > 2) {
-    throw refused;
+// Decimal digits only, no more of them than `most` has, from least to most; else the refusal.
+int ParseCount(const std::string& text, int least, int most, const std::string& refusal) {
+  if (text.empty() || text.size() > std::to_string(most).size()) {
+    throw UsageError{refusal};
   }
-  int k = 0;
+  int count = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') {
-      throw refused;
+      throw UsageError{refusal};
     }
-    k = k * 10 + (c - '0');
+    count = count * 10 + (c - '0');
   }
-  if (k > kMaxDoublings) {
-    throw refused;
+  if (count < least || count > most) {
+    throw UsageError{refusal};
   }
-  return k;
+  return count;
 }
 
-// N of -j: decimal digits only, 1 to kMostThreads.
+// K of --tabella, 0 to kMaxDoublings.
+int ParseDoublings(const std::string& text) {
+  return ParseCount(text, 0, kMaxDoublings,
+                    "--tabella vuole un numero di raddoppi da 0 a 30, non «" + text + "»");
+}
+
+// N of -j, 1 to kMostThreads.
 unsigned ParseThreads(const std::string& text) {
-  const UsageError refused{"-j vuole un numero di thread da 1 a " + std::to_string(kMostThreads) +
-                           ", non «" + text + "»"};
-  if (text.empty() || text.size() > 3) {
-    throw refused;
-  }
-  unsigned n = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') {
-      throw refused;
-    }
-    n = n * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (n < 1 || n > kMostThreads) {
-    throw refused;
-  }
-  return n;
+  const auto most = static_cast<int>(kMostThreads);
+  return static_cast<unsigned>(ParseCount(
+      text, 1, most,
+      "-j vuole un numero di thread da 1 a " + std::to_string(most) + ", non «" + text + "»"));
 }
 
 // What was seen besides the values, for the checks of the combination.
