@@ -1,19 +1,19 @@
 // The many-case path of the tool: --batch on a million trivial lines, read from a file and
 // answered into /dev/null on the process's pool, against a plain loop on one thread of the same
-// work in the same process: the texts of each line into the fields, Calculate, the three result
-// texts into one output.
+// work in the same process: each line split into its texts, Calculate, the three result texts
+// into one output.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "base/real.h"
-#include "commands/calculate_command.h"
 #include "engine/compute_pool.h"
 #include "tools/batch.h"
+#include "tools/case_line.h"
 #include "tools/output.h"
 
 namespace integrale {
@@ -61,19 +61,19 @@ void BM_BatchTool(benchmark::State& state) {
 }
 BENCHMARK(BM_BatchTool)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The same lines in memory, each split into its texts, calculated and answered in turn.
 void BM_BatchPlainLoop(benchmark::State& state) {
+  std::string input;
+  for (int i = 0; i < kLines; ++i) {
+    input += kLine;
+  }
   for (auto _ : state) {
     std::string out;
-    for (int i = 0; i < kLines; ++i) {
-      CalculatorFields fields;
-      fields.Edit8 = "1";
-      fields.Edit1 = "";
-      fields.Edit3 = "0";
-      fields.Edit4 = "2";
-      fields.Edit5 = "4";
-      CalculatorValues values;
-      Calculate(fields, values);
-      out += fields.Edit2 + "\t" + fields.Edit6 + "\t" + fields.Edit7 + "\n";
+    std::string_view rest = input;
+    while (!rest.empty()) {
+      const std::size_t newline = rest.find('\n');
+      AppendAnswerOf(SplitCaseLine(rest.substr(0, newline)), AnswerFormat{}, out);
+      rest.remove_prefix(newline + 1);
       if (out.size() >= (std::size_t{1} << 16)) {
         benchmark::DoNotOptimize(out.data());
         out.clear();

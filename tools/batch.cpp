@@ -183,11 +183,7 @@ void AnswerGroup(Lines& group, const AnswerFormat& format, std::string& out, Ans
       text = {};
       std::string().swap(group.text);
     }
-    if (split.input) {
-      AppendAnswerLine(RunCase(std::move(*split.input)), format, out);
-    } else {
-      AppendProblemLine(split.problem, format, out);
-    }
+    AppendAnswerOf(std::move(split), format, out);
     answered();
   }
 }
@@ -431,6 +427,14 @@ std::optional<bool> ReadOnThreads(const std::vector<std::string>& files, int out
 }
 
 }  // namespace
+
+void AppendAnswerOf(CaseLine split, const AnswerFormat& format, std::string& out) {
+  if (split.input) {
+    AppendAnswerLine(RunCase(std::move(*split.input)), format, out);
+  } else {
+    AppendProblemLine(split.problem, format, out);
+  }
+}
 
 int RunBatch(const std::vector<std::string>& files, int output_fd, const BatchLimits& limits,
              const AnswerFormat& format, ComputePool& pool) {

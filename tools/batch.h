@@ -24,6 +24,9 @@ struct BatchLimits {
   unsigned workers = 0;
 };
 
+// The answer line of a line's case, or of the reason it holds none: what --batch writes for it.
+void AppendAnswerOf(CaseLine split, const AnswerFormat& format, std::string& out);
+
 // Reads cases from each file in turn, or from standard input without one or for "-", and
 // writes the answers to output_fd. A file that cannot be opened or read is reported and the
 // next one read. Returns the exit code: 0 when every line of every file was answered (a failing
