@@ -81,12 +81,11 @@ class CaseRun {
     }
   }
 
-  // A slice of the pool's block: one chunk, its rules on the thread that runs it. The context
-  // is the address of a pointer to the run.
-  static void ChunkSlice(const void* context, std::size_t chunk) noexcept {
+  // A slice of the pool's block: one chunk, its rules on the thread that runs it.
+  static void ChunkSlice(void* context, std::size_t chunk) noexcept {
     NodeSchedule alone;
     alone.helpers = 0;
-    (*static_cast<CaseRun* const*>(context))->RunChunk(chunk, alone);
+    static_cast<CaseRun*>(context)->RunChunk(chunk, alone);
   }
 
   std::vector<RuleFailure> TakeFailures() {
@@ -129,15 +128,17 @@ class CaseRun {
 }  // namespace
 
 std::vector<RuleFailure> RunRuleCases(const RuleCases& cases, RuleSet wanted, RuleOutputs outputs,
-                                      bool stop_at_first_failure) {
+                                      bool stop_at_first_failure, unsigned threads) {
   CaseRun run(cases, wanted, outputs, stop_at_first_failure);
+  ComputePool& pool = ComputePool::OfProcess();
+  // The caller's count narrows the process's budget for this call, never widens it.
+  const unsigned helpers = std::min(threads == 0 ? pool.Threads() : threads, pool.Threads()) - 1;
   if (run.Chunks() <= 1) {
-    // Few cases: each takes the process's cores inside its own rules.
-    run.RunChunk(0, NodeSchedule{});
+    // Few cases: each takes the helpers inside its own rules.
+    run.RunChunk(0, NodeSchedule{.helpers = helpers});
   } else {
-    // Many: the process's pool shares the chunks, each case on one core.
-    CaseRun* const context = &run;
-    ComputePool::OfProcess().Run(run.Chunks(), &CaseRun::ChunkSlice, &context);
+    // Many: the pool shares the chunks, each case on one core.
+    pool.Run(run.Chunks(), &CaseRun::ChunkSlice, &run, helpers);
   }
   ResetFloatEnvironment();
   return run.TakeFailures();

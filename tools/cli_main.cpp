@@ -11,6 +11,8 @@
 
 #include "base/real.h"
 #include "commands/calculator_case.h"
+#include "engine/compute_pool.h"
+#include "engine/quadrature.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
 #include "pictures/pictures.h"
@@ -161,7 +163,8 @@ int Run(const CliOptions& options) {
       return RunOneCalculation(options);
     case CliJob::Batch:
       return RunBatch(options.batch_files, STDOUT_FILENO, BatchLimits{},
-                      {options.exact ? NumberStyle::Exact : NumberStyle::Window, options.json});
+                      {options.exact ? NumberStyle::Exact : NumberStyle::Window, options.json},
+                      ComputePool::OfProcess());
     case CliJob::Table:
       return RunTable(options);
   }
@@ -184,6 +187,10 @@ int main(int argc, char** argv) {
       ReportProblem(error.reason);
       static_cast<void>(WriteAll(STDERR_FILENO, UsageText()));
       return kExitUsage;
+    }
+    // The caller's count before any work: the pool has started no thread yet.
+    if (options.threads) {
+      ComputePool::OfProcess().SetThreads(*options.threads);
     }
     return Run(options);
   } catch (const std::exception& error) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/integrand_choices.h"
+#include "engine/thread_budget.h"
 #include "numtext/number_text.h"
 
 namespace integrale {
@@ -34,7 +35,7 @@ struct OptionDescription {
   std::string CaseInput::*field;
 };
 
-constexpr std::array<OptionDescription, 13> kOptionTable = {{
+constexpr std::array<OptionDescription, 14> kOptionTable = {{
     {"funzione", 'f', true, &CaseInput::choice},
     {"esponente", 'n', true, &CaseInput::exponent},
     {"a", 'a', true, &CaseInput::lower},
@@ -46,13 +47,14 @@ constexpr std::array<OptionDescription, 13> kOptionTable = {{
     {"grafico", kPicture, true, nullptr},
     {"esatto", kExact, false, nullptr},
     {"json", kJson, false, nullptr},
+    {"thread", 'j', true, nullptr},
     {"help", 'h', false, nullptr},
     {"version", kVersion, false, nullptr},
 }};
 
 // The leading ':' makes getopt_long tell a missing value (':') from an unknown option ('?'),
 // and keeps it quiet: the messages are ours, in Italian.
-constexpr const char* kShortOptions = ":f:n:a:b:N:h";
+constexpr const char* kShortOptions = ":f:n:a:b:N:j:h";
 
 const OptionDescription* Described(int code) {
   for (const OptionDescription& option : kOptionTable) {
@@ -90,23 +92,36 @@ std::string RefusedOption(std::string_view argument, int short_code) {
   return "opzione sconosciuta: " + std::string(argument.substr(0, argument.find('=')));
 }
 
-// K of --tabella: decimal digits only, 0 to kMaxDoublings.
-int ParseDoublings(const std::string& text) {
-  const UsageError refused{"--tabella vuole un numero di raddoppi da 0 a 30, non «" + text + "»"};
-  if (text.empty() || text.size() > 2) {
-    throw refused;
+// Decimal digits only, no more of them than `most` has, from least to most; else the refusal.
+int ParseCount(const std::string& text, int least, int most, const std::string& refusal) {
+  if (text.empty() || text.size() > std::to_string(most).size()) {
+    throw UsageError{refusal};
   }
-  int k = 0;
+  int count = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') {
-      throw refused;
+      throw UsageError{refusal};
     }
-    k = k * 10 + (c - '0');
+    count = count * 10 + (c - '0');
   }
-  if (k > kMaxDoublings) {
-    throw refused;
+  if (count < least || count > most) {
+    throw UsageError{refusal};
   }
-  return k;
+  return count;
+}
+
+// K of --tabella, 0 to kMaxDoublings.
+int ParseDoublings(const std::string& text) {
+  return ParseCount(text, 0, kMaxDoublings,
+                    "--tabella vuole un numero di raddoppi da 0 a 30, non «" + text + "»");
+}
+
+// N of -j, 1 to kMostThreads.
+unsigned ParseThreads(const std::string& text) {
+  const auto most = static_cast<int>(kMostThreads);
+  return static_cast<unsigned>(ParseCount(
+      text, 1, most,
+      "-j vuole un numero di thread da 1 a " + std::to_string(most) + ", non «" + text + "»"));
 }
 
 // What was seen besides the values, for the checks of the combination.
@@ -149,6 +164,9 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
       break;
     case kJson:
       options.json = true;
+      break;
+    case 'j':
+      options.threads = ParseThreads(value);
       break;
     default:
       break;
@@ -197,8 +215,8 @@ std::array<option, kOptionTable.size() + 1> GetoptTable() {
 // The help's lines before and after the option -f, whose lines list the five functions.
 constexpr const char* kHelpBeforeChoices =
     "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
-    "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg]\n"
-    "     integrale-cli --batch [--esatto] [--json] [FILE...]\n"
+    "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
+    "     integrale-cli --batch [--esatto] [--json] [-j N] [FILE...]\n"
     "\n"
     "Calcola l'integrale definito di una delle cinque funzioni di INTEGRALE con la\n"
     "formula dei trapezi (chiusa), quella dei punti medi (aperta) e la loro\n"
@@ -228,6 +246,11 @@ constexpr const char* kHelpAfterChoices =
     "                           a 80 bit), con il punto come separatore decimale\n"
     "      --json               con --batch un oggetto JSON per riga, con --tabella un\n"
     "                           documento JSON; i numeri come testi esatti\n"
+    "\n"
+    "Thread:\n"
+    "  -j, --thread N           al più N thread di calcolo insieme (da 1 a 256); senza\n"
+    "                           -j decide INTEGRALE_THREADS, poi OMP_NUM_THREADS, poi i\n"
+    "                           core su cui il processo può girare\n"
     "\n"
     "  -h, --help               mostra questo aiuto\n"
     "      --version            mostra la versione\n"
@@ -308,8 +331,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
 const char* UsageText() {
   return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
-         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg]\n"
-         "     integrale-cli --batch [--esatto] [--json] [FILE...]\n"
+         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
+         "     integrale-cli --batch [--esatto] [--json] [-j N] [FILE...]\n"
          "Per l'aiuto completo: integrale-cli --help\n";
 }
 

@@ -21,6 +21,7 @@ struct CliOptions {
   bool json = false;
   std::optional<std::string> picture;    // --grafico FILE.svg
   std::vector<std::string> batch_files;  // --batch FILE…: none, or "-", is standard input
+  std::optional<unsigned> threads;       // -j N: the threads of computation at once
 };
 
 // A command line that cannot be run, with the reason in Italian.

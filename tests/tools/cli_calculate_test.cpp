@@ -125,6 +125,9 @@ TEST(CliCalculate, TakesLongAndAttachedForms) {
       {"--funz", "3", "--pas=10", "--a", "-1", "--b=1"},
       {"-a", "-1", "-N", "10", "-b", "1", "-f", "3", "--"},
       {"-f3", "-a", "-1", "-b", "1", "--pa", "10"},
+      {"-j", "1", "-f3", "-a", "-1", "-b", "1", "-N10"},
+      {"--thread=2", "-f3", "-a", "-1", "-b", "1", "-N10"},
+      {"-j256", "-f3", "-a", "-1", "-b", "1", "-N10"},
   };
   for (const std::vector<std::string>& args : forms) {
     const ProcessResult got = RunProcess(kCli, args);
@@ -173,7 +176,8 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
       {{"-a", "0", "-b", "1", "--funzionex=3"}, "opzione sconosciuta: --funzionex"},
       {{"-a", "0", "-b", "1", "--e", "3"},
        "opzione ambigua: --e (può essere --esponente, --esatto)"},
-      {{"-a", "0", "-b", "1", "--t", "3"}, "opzione ambigua: --t (può essere --tabella, --tsv)"},
+      {{"-a", "0", "-b", "1", "--t", "3"},
+       "opzione ambigua: --t (può essere --tabella, --tsv, --thread)"},
       {{"-a", "0", "-b", "1", "--esatto=si"}, "--esatto non vuole un valore"},
       {{"-a", "0", "-b"}, "manca il valore di -b"},
       {{"-a", "0", "-b", "1", "--tab"}, "manca il valore di --tab"},
@@ -184,6 +188,11 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
        "--json e --tsv non vanno insieme"},
       {{"-a", "0", "-b", "1", "--tabella", "31"},
        "--tabella vuole un numero di raddoppi da 0 a 30, non «31»"},
+      {{"-a", "0", "-b", "1", "-j", "0"}, "-j vuole un numero di thread da 1 a 256, non «0»"},
+      {{"-a", "0", "-b", "1", "--thread", "257"},
+       "-j vuole un numero di thread da 1 a 256, non «257»"},
+      {{"--batch", "-j", "due"}, "-j vuole un numero di thread da 1 a 256, non «due»"},
+      {{"-a", "0", "-b", "1", "-j", ""}, "-j vuole un numero di thread da 1 a 256, non «»"},
   };
   for (const Case& c : cases) {
     const ProcessResult got = RunProcess(kCli, c.args);
