@@ -57,7 +57,7 @@ inline bool BeyondSineRange(Real v) {
 }
 
 template <class A>
-Real Unary(const Step& step, Real v) {
+Real Unary(const RunStep& step, Real v) {
   switch (step.operation) {
     case Operation::kNegate:
       return -v;
@@ -113,27 +113,43 @@ Real Binary(Operation operation, Real u, Real v) {
   }
 }
 
-inline bool IsBinary(Operation operation) {
-  return operation >= Operation::kAdd && operation <= Operation::kPower;
-}
-
-// The steps in order over a stack of at least the program's depth.
+// The run steps in order, the last value in acc, the others on a stack of at least the run's
+// depth. The first push saves an acc that holds no value yet: harmless, and no test on the way.
 template <class A>
-Real Run(const std::vector<Step>& steps, Real x, Real* stack) {
-  std::size_t top = 0;  // the number of values on the stack
-  for (const Step& step : steps) {
-    if (step.operation == Operation::kVariable) {
-      stack[top++] = x;
-    } else if (step.operation == Operation::kConstant) {
-      stack[top++] = step.value;
-    } else if (IsBinary(step.operation)) {
-      --top;
-      stack[top - 1] = Binary<A>(step.operation, stack[top - 1], stack[top]);
-    } else {
-      stack[top - 1] = Unary<A>(step, stack[top - 1]);
+Real Run(const std::vector<RunStep>& steps, Real x, Real* stack) {
+  std::size_t top = 0;
+  Real acc = 0;
+  for (const RunStep& step : steps) {
+    switch (step.form) {
+      case Form::kPushVariable:
+        stack[top++] = acc;
+        acc = x;
+        break;
+      case Form::kPushConstant:
+        stack[top++] = acc;
+        acc = step.value;
+        break;
+      case Form::kUnary:
+        acc = Unary<A>(step, acc);
+        break;
+      case Form::kStackWithAcc:
+        acc = Binary<A>(step.operation, stack[--top], acc);
+        break;
+      case Form::kAccWithVariable:
+        acc = Binary<A>(step.operation, acc, x);
+        break;
+      case Form::kAccWithConstant:
+        acc = Binary<A>(step.operation, acc, step.value);
+        break;
+      case Form::kVariableWithAcc:
+        acc = Binary<A>(step.operation, x, acc);
+        break;
+      case Form::kConstantWithAcc:
+        acc = Binary<A>(step.operation, step.value, acc);
+        break;
     }
   }
-  return stack[0];
+  return acc;
 }
 
 }  // namespace expression_step
@@ -146,12 +162,12 @@ struct ExpressionKernel {
 
   template <class A>
   Real At(Real x) const {
-    if (program->stack_depth <= kStackOnThread) {
+    if (program->run_depth <= kStackOnThread) {
       std::array<Real, kStackOnThread> stack;
-      return expression_step::Run<A>(program->steps, x, stack.data());
+      return expression_step::Run<A>(program->run_steps, x, stack.data());
     }
-    std::vector<Real> stack(program->stack_depth);
-    return expression_step::Run<A>(program->steps, x, stack.data());
+    std::vector<Real> stack(program->run_depth);
+    return expression_step::Run<A>(program->run_steps, x, stack.data());
   }
   std::uint64_t Cost() const { return program->cost; }
 };
