@@ -153,8 +153,7 @@ ExpressionTrueValue ExpressionIntegral(const ExpressionProgram& program, Real a,
     const Quadrature whole = TanhSinh(program, lo, hi);
     const Quadrature left = TanhSinh(program, lo, middle);
     const Quadrature right = TanhSinh(program, middle, hi);
-    const Quadrature halves{left.value + right.value, left.error + right.error,
-                            left.l1 + right.l1};
+    const Quadrature halves{left.value + right.value, left.error + right.error, left.l1 + right.l1};
     if (Vouches(whole) && Vouches(halves) &&
         abs(whole.value - halves.value) <= kAgreementBound * abs(whole.value)) {
       const Real value = mp::ToReal(whole.value.backend().data()) * (a < b ? 1 : -1);

@@ -19,12 +19,9 @@ struct Choice {
   const char* expression;
   Real a, b;  // limits without a failing node
 };
-constexpr Choice kChoices[] = {{"", 0, 0},
-                               {"sqrt(4-x*x)", 0, 2},
-                               {"sin(x)/x", 1, 10},
-                               {"exp(-x^2)", -1, 1},
-                               {"atan(x)/ln(2+x*x)", -1, 3},
-                               {"x^7", 0, 1}};
+constexpr Choice kChoices[] = {
+    {"", 0, 0},           {"sqrt(4-x*x)", 0, 2},        {"sin(x)/x", 1, 10},
+    {"exp(-x^2)", -1, 1}, {"atan(x)/ln(2+x*x)", -1, 3}, {"x^7", 0, 1}};
 
 template <class Call>
 void WithBuiltInKernel(int choice, Call call) {
@@ -44,8 +41,10 @@ void WithBuiltInKernel(int choice, Call call) {
 
 template <class Kernel>
 Real BothRules(const Kernel& kernel, const Choice& c, const NodeSchedule& schedule) {
-  const Real closed = ClosedTrapezoidOf(c.a, c.b, kNodes, kernel, [] {}, schedule);
-  const Real open = OpenMidpointOf(c.a, c.b, kNodes, kernel, [] {}, schedule);
+  const Real closed = ClosedTrapezoidOf(
+      c.a, c.b, kNodes, kernel, [] {}, schedule);
+  const Real open = OpenMidpointOf(
+      c.a, c.b, kNodes, kernel, [] {}, schedule);
   return InterpolatedValue(closed, open);
 }
 

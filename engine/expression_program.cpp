@@ -68,10 +68,10 @@ std::vector<RunStep> RunStepsOf(const std::vector<Step>& steps) {
     const std::size_t operands = OperandsOf(step.operation);
     if (operands == 0) {
       slots.push_back(run.size());
-      run.push_back(RunStep{step.operation,
-                            step.operation == Operation::kVariable ? Form::kPushVariable
-                                                                   : Form::kPushConstant,
-                            0, step.value});
+      run.push_back(RunStep{
+          step.operation,
+          step.operation == Operation::kVariable ? Form::kPushVariable : Form::kPushConstant, 0,
+          step.value});
       removed.push_back(false);
     } else if (operands == 1) {
       run.push_back(RunStep{step.operation, Form::kUnary, step.exponent, 0});
@@ -79,7 +79,8 @@ std::vector<RunStep> RunStepsOf(const std::vector<Step>& steps) {
       slots.back() = kComputed;
     } else if (IsPush(run.back()) && slots.back() == run.size() - 1) {
       RunStep& push = run.back();
-      push.form = push.form == Form::kPushVariable ? Form::kAccWithVariable : Form::kAccWithConstant;
+      push.form =
+          push.form == Form::kPushVariable ? Form::kAccWithVariable : Form::kAccWithConstant;
       push.operation = step.operation;
       slots.pop_back();
       slots.back() = kComputed;
@@ -87,8 +88,8 @@ std::vector<RunStep> RunStepsOf(const std::vector<Step>& steps) {
       slots.pop_back();
       RunStep binary{step.operation, Form::kStackWithAcc, 0, 0};
       if (const std::size_t left = slots.back(); left != kComputed) {
-        binary.form = run[left].form == Form::kPushVariable ? Form::kVariableWithAcc
-                                                            : Form::kConstantWithAcc;
+        binary.form =
+            run[left].form == Form::kPushVariable ? Form::kVariableWithAcc : Form::kConstantWithAcc;
         binary.value = run[left].value;
         removed[left] = true;
       }

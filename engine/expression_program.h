@@ -49,14 +49,14 @@ struct Step {
 // register (the accumulator) and the others on a stack; a push of x or of a constant right
 // before the operation that takes it becomes that operation's operand.
 enum class Form : std::uint8_t {
-  kPushVariable,      // the accumulator onto the stack, x into it
-  kPushConstant,      // the accumulator onto the stack, the value into it
-  kUnary,             // acc = f(acc)
-  kStackWithAcc,      // acc = pop op acc
-  kAccWithVariable,   // acc = acc op x
-  kAccWithConstant,   // acc = acc op value
-  kVariableWithAcc,   // acc = x op acc
-  kConstantWithAcc,   // acc = value op acc
+  kPushVariable,     // the accumulator onto the stack, x into it
+  kPushConstant,     // the accumulator onto the stack, the value into it
+  kUnary,            // acc = f(acc)
+  kStackWithAcc,     // acc = pop op acc
+  kAccWithVariable,  // acc = acc op x
+  kAccWithConstant,  // acc = acc op value
+  kVariableWithAcc,  // acc = x op acc
+  kConstantWithAcc,  // acc = value op acc
 };
 
 struct RunStep {

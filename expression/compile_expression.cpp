@@ -128,9 +128,9 @@ class Compiler {
         return true;
       case TokenKind::kMinus:
       case TokenKind::kPlus:
-        pending_.push_back(Pending{token.kind == TokenKind::kMinus ? Pending::Kind::kNegate
-                                                                    : Pending::Kind::kPlus,
-                                   Operation::kNegate, token.begin});
+        pending_.push_back(
+            Pending{token.kind == TokenKind::kMinus ? Pending::Kind::kNegate : Pending::Kind::kPlus,
+                    Operation::kNegate, token.begin});
         return true;
       default:
         Fail(ExpressionFault::kMissingOperand, token.begin);

@@ -36,10 +36,11 @@ std::string WhatIsWrong(const ExpressionError& error) {
     case ExpressionFault::kEmpty:
       return "testo vuoto";
     case ExpressionFault::kTooLong:
-      return "più di " + FormatIntegerText(static_cast<std::int32_t>(kMaxExpressionBytes)) + " byte";
+      return "più di " + FormatIntegerText(static_cast<std::int32_t>(kMaxExpressionBytes)) +
+             " byte";
     case ExpressionFault::kTooDeep:
-      return "più di " + FormatIntegerText(static_cast<std::int32_t>(kMaxExpressionNesting)) + " parentesi annidate" +
-             Position(error.position);
+      return "più di " + FormatIntegerText(static_cast<std::int32_t>(kMaxExpressionNesting)) +
+             " parentesi annidate" + Position(error.position);
     case ExpressionFault::kUnknownName:
       return "nome sconosciuto " + Quoted(error.token) + Position(error.position);
     case ExpressionFault::kUnknownCharacter:

@@ -10,17 +10,17 @@
 namespace integrale {
 
 enum class ExpressionFault {
-  kEmpty,                // nothing but spaces
-  kTooLong,              // more than kMaxExpressionBytes
-  kTooDeep,              // a parenthesis opened at more than kMaxExpressionNesting levels
-  kUnknownName,          // a name that is neither x, a function nor a constant
-  kUnknownCharacter,     // a byte that starts no token
-  kInvalidNumber,        // a number that numtext refuses (beyond the range of Real)
-  kMissingOperand,       // an operator, ")" or the end where a value should come
-  kMissingOperator,      // a value where an operator, ")" or the end should come
-  kMissingOpening,       // a function name without its "("
-  kMissingClosing,       // the end before a "(" is closed
-  kUnexpectedClosing,    // a ")" with no "(" open
+  kEmpty,              // nothing but spaces
+  kTooLong,            // more than kMaxExpressionBytes
+  kTooDeep,            // a parenthesis opened at more than kMaxExpressionNesting levels
+  kUnknownName,        // a name that is neither x, a function nor a constant
+  kUnknownCharacter,   // a byte that starts no token
+  kInvalidNumber,      // a number that numtext refuses (beyond the range of Real)
+  kMissingOperand,     // an operator, ")" or the end where a value should come
+  kMissingOperator,    // a value where an operator, ")" or the end should come
+  kMissingOpening,     // a function name without its "("
+  kMissingClosing,     // the end before a "(" is closed
+  kUnexpectedClosing,  // a ")" with no "(" open
 };
 
 constexpr std::size_t kMaxExpressionBytes = 4096;

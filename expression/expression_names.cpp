@@ -7,12 +7,12 @@ namespace integrale {
 namespace {
 
 constexpr std::pair<std::string_view, Operation> kFunctions[] = {
-    {"sqrt", Operation::kSqrt},   {"sin", Operation::kSin},      {"sen", Operation::kSin},
-    {"cos", Operation::kCos},     {"tan", Operation::kTan},      {"tg", Operation::kTan},
-    {"asin", Operation::kAsin},   {"arcsen", Operation::kAsin},  {"acos", Operation::kAcos},
-    {"arccos", Operation::kAcos}, {"atan", Operation::kAtan},    {"arctg", Operation::kAtan},
-    {"sinh", Operation::kSinh},   {"cosh", Operation::kCosh},    {"tanh", Operation::kTanh},
-    {"exp", Operation::kExp},     {"ln", Operation::kLn},        {"log", Operation::kLn},
+    {"sqrt", Operation::kSqrt},   {"sin", Operation::kSin},     {"sen", Operation::kSin},
+    {"cos", Operation::kCos},     {"tan", Operation::kTan},     {"tg", Operation::kTan},
+    {"asin", Operation::kAsin},   {"arcsen", Operation::kAsin}, {"acos", Operation::kAcos},
+    {"arccos", Operation::kAcos}, {"atan", Operation::kAtan},   {"arctg", Operation::kAtan},
+    {"sinh", Operation::kSinh},   {"cosh", Operation::kCosh},   {"tanh", Operation::kTanh},
+    {"exp", Operation::kExp},     {"ln", Operation::kLn},       {"log", Operation::kLn},
     {"log10", Operation::kLog10}, {"abs", Operation::kAbs},
 };
 

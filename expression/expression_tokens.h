@@ -6,7 +6,18 @@
 
 namespace integrale {
 
-enum class TokenKind { kNumber, kName, kPlus, kMinus, kTimes, kDivide, kPower, kOpen, kClose, kEnd };
+enum class TokenKind {
+  kNumber,
+  kName,
+  kPlus,
+  kMinus,
+  kTimes,
+  kDivide,
+  kPower,
+  kOpen,
+  kClose,
+  kEnd
+};
 
 // begin: the 0-based byte where the token starts (the text's length for kEnd).
 struct Token {

@@ -63,8 +63,8 @@ TEST(ExpressionIntegral, GivesClosedFormsWithin2Ulps) {
   for (const Case& c : cases) {
     const ExpressionTrueValue truth = TruthOf(c.text, c.a, c.b);
     ASSERT_EQ(ExpressionTruth::kValue, truth.truth) << c.text;
-    EXPECT_LE(UlpsFrom(truth.value, c.want), 2.0) << c.text << " over [" << double(c.a) << ", "
-                                                     << double(c.b) << "]";
+    EXPECT_LE(UlpsFrom(truth.value, c.want), 2.0)
+        << c.text << " over [" << double(c.a) << ", " << double(c.b) << "]";
   }
 }
 
@@ -75,12 +75,12 @@ TEST(ExpressionIntegral, GivesNoValueItCannotVouchFor) {
     ExpressionTruth truth;
   };
   const Case cases[] = {
-      {"1/x", -1, 1, ExpressionTruth::kNotAvailable},          // a pole inside
-      {"sqrt(x)", -1, 1, ExpressionTruth::kNotAvailable},      // not real on half of it
-      {"sin(x)", -1, 1, ExpressionTruth::kNotAvailable},       // 0: all cancellation
-      {"ln(x-1)", 0, 2, ExpressionTruth::kNotAvailable},       // not real below 1
-      {"exp(x)", 0, 12000, ExpressionTruth::kOutOfRange},      // e^12000 − 1
-      {"x", 5, 5, ExpressionTruth::kValue},                    // a = b: 0
+      {"1/x", -1, 1, ExpressionTruth::kNotAvailable},      // a pole inside
+      {"sqrt(x)", -1, 1, ExpressionTruth::kNotAvailable},  // not real on half of it
+      {"sin(x)", -1, 1, ExpressionTruth::kNotAvailable},   // 0: all cancellation
+      {"ln(x-1)", 0, 2, ExpressionTruth::kNotAvailable},   // not real below 1
+      {"exp(x)", 0, 12000, ExpressionTruth::kOutOfRange},  // e^12000 − 1
+      {"x", 5, 5, ExpressionTruth::kValue},                // a = b: 0
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.truth, TruthOf(c.text, c.a, c.b).truth) << c.text;

@@ -92,8 +92,9 @@ TEST(CompileExpression, WritesTheFaultAsTheToolShowsIt) {
       {"sqrt(x", "espressione non valida: manca «)» alla posizione 7"},
       {"", "espressione non valida: testo vuoto"},
       {std::string(4097, 'x'), "espressione non valida: più di 4096 byte"},
-      {std::string(201, '(') + "x", "espressione non valida: più di 200 parentesi annidate alla "
-                                    "posizione 201"},
+      {std::string(201, '(') + "x",
+       "espressione non valida: più di 200 parentesi annidate alla "
+       "posizione 201"},
       {"sen(x)/y", "espressione non valida: nome sconosciuto «y» alla posizione 8"},
       {"x\xFF", "espressione non valida: carattere non ammesso «\\xFF» alla posizione 2"},
       {"1E9999", "espressione non valida: numero non valido «1E9999» alla posizione 1"},
@@ -261,7 +262,8 @@ TEST(CompileExpression, TrapsTheFirstResultThatIsNotFinite) {
       {"asin(x)", 1.5L, kInvalidOp},
       {"acos(x)", -2, kInvalidOp},
       {"exp(x)", 12000, kOverflow},
-      {"1/exp(x)", 12000, kOverflow},  // overflows, though the quotient would be 0
+      {"1/exp(x)", 12000, kOverflow},  // though the quotient
+                                       // would be 0
       {"exp(x)", 1E4932L, kOverflow},  // t·log2 e, as the third integrand
       {"sinh(x)", 12000, kOverflow},
       {"cosh(x)", -12000, kOverflow},

@@ -72,8 +72,7 @@ std::vector<std::pair<std::string, NodeSchedule>> Schedules() {
 
 // The closed and open rules of two kernels, or of a kernel and a plain evaluator, agree.
 template <class Want, class Got>
-void ExpectSameRules(const std::string& what, Real a, Real b, std::int32_t n, Want want,
-                     Got got) {
+void ExpectSameRules(const std::string& what, Real a, Real b, std::int32_t n, Want want, Got got) {
   EXPECT_EQ(OutcomeOf([&] { return want.Closed(a, b, n); }),
             OutcomeOf([&] { return got.Closed(a, b, n); }))
       << Describe(what, a, b, n) << ", closed";
@@ -87,10 +86,12 @@ struct FastRules {
   const Kernel& kernel;
   NodeSchedule schedule;
   Real Closed(Real a, Real b, std::int32_t n) const {
-    return ClosedTrapezoidOf(a, b, n, kernel, [] {}, schedule);
+    return ClosedTrapezoidOf(
+        a, b, n, kernel, [] {}, schedule);
   }
   Real Open(Real a, Real b, std::int32_t n) const {
-    return OpenMidpointOf(a, b, n, kernel, [] {}, schedule);
+    return OpenMidpointOf(
+        a, b, n, kernel, [] {}, schedule);
   }
 };
 
@@ -159,9 +160,9 @@ TEST(ExpressionRules, GiveTheFiveChoicesBitForBitErrorsIncluded) {
 TEST(ExpressionRules, GiveTheFiveChoicesValuesAtEveryNodeKind) {
   // The boundaries of each choice: the range limit of the sine, the overflow of t·log2 e, the
   // shortcuts of x^n.
-  const Real xs[] = {0,       -0.0L,     2,       -2,        2.0000001L, 0.5L,   1E18L,
-                     1E19L,   0x1p63L,   -0x1p63L, 1.95E2466L, 1E2467L,   200,    1,
-                     -1,      0x1p-100L, 3E-4000L, 1E300L,    -7.25L,     1E-10L, 0x1.8p1000L};
+  const Real xs[] = {0,     -0.0L,     2,        -2,         2.0000001L, 0.5L,   1E18L,
+                     1E19L, 0x1p63L,   -0x1p63L, 1.95E2466L, 1E2467L,    200,    1,
+                     -1,    0x1p-100L, 3E-4000L, 1E300L,     -7.25L,     1E-10L, 0x1.8p1000L};
   const std::pair<const char*, Real (*)(Real)> five[] = {
       {"sqrt(4-x*x)", IntegrandRoot},
       {"sin(x)/x", IntegrandSinc},
@@ -189,10 +190,10 @@ TEST(ExpressionRules, GiveTheFiveChoicesValuesAtEveryNodeKind) {
 // Expressions whose failures the x87 unit may not flag by itself, or that lose them: the fast
 // rules still stop at the node and the operation of the checked ones.
 TEST(ExpressionRules, GiveThePlainCheckedRulesResultsAndErrors) {
-  const char* const texts[] = {
-      "1/exp(x*3000)",  "atan(exp(x*5000))", "1/(1+x^-40)",  "ln(abs(x))",    "x^0.5 + 1",
-      "0*cosh(x*9000)", "sqrt(x)*0",         "tan(x)^x",     "asin(x/2)",     "log10(x+1)",
-      "2^(x*20000)",    "tanh(1/x)",         "e^(pi*x)-x^3", "acos(x)*sin(x)"};
+  const char* const texts[] = {"1/exp(x*3000)", "atan(exp(x*5000))", "1/(1+x^-40)", "ln(abs(x))",
+                               "x^0.5 + 1",     "0*cosh(x*9000)",    "sqrt(x)*0",   "tan(x)^x",
+                               "asin(x/2)",     "log10(x+1)",        "2^(x*20000)", "tanh(1/x)",
+                               "e^(pi*x)-x^3",  "acos(x)*sin(x)"};
   std::mt19937_64 random(24);
   for (const char* text : texts) {
     const ExpressionProgram program = CompileExpression(text);
