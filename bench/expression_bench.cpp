@@ -3,9 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <variant>
 
+#include "analysis/integrand_choices.h"
 #include "engine/expression_kernel.h"
-#include "engine/integrand_kernels.h"
 #include "engine/integrand_rules.h"
 #include "engine/quadrature.h"
 #include "expression/compile_expression.h"
@@ -22,22 +23,6 @@ struct Choice {
 constexpr Choice kChoices[] = {
     {"", 0, 0},           {"sqrt(4-x*x)", 0, 2},        {"sin(x)/x", 1, 10},
     {"exp(-x^2)", -1, 1}, {"atan(x)/ln(2+x*x)", -1, 3}, {"x^7", 0, 1}};
-
-template <class Call>
-void WithBuiltInKernel(int choice, Call call) {
-  switch (choice) {
-    case 1:
-      return call(RootKernel{});
-    case 2:
-      return call(SincKernel{});
-    case 3:
-      return call(GaussKernel{});
-    case 4:
-      return call(AtanLogKernel{});
-    default:
-      return call(PowerKernel{7});
-  }
-}
 
 template <class Kernel>
 Real BothRules(const Kernel& kernel, const Choice& c, const NodeSchedule& schedule) {
@@ -59,7 +44,7 @@ void BM_ExpressionAgainstKernel(benchmark::State& state) {
     }
   };
   if (state.range(2) == 0) {
-    WithBuiltInKernel(static_cast<int>(state.range(0)), run);
+    std::visit(run, ChoiceOf(static_cast<std::int32_t>(state.range(0))).kernel(7));
   } else {
     const ExpressionProgram program = CompileExpression(c.expression);
     run(ExpressionKernel{&program});

@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "base/real_bits.h"
 #include "engine/compute_pool.h"
 #include "engine/expression_kernel.h"
 #include "engine/integrand_kernels.h"
@@ -18,30 +17,18 @@
 #include "engine/integrands.h"
 #include "engine/quadrature.h"
 #include "expression/compile_expression.h"
-#include "tests/support/error_of.h"
+#include "tests/support/bits_outcome.h"
 
 namespace integrale {
 namespace {
 
-using testing::ErrorOf;
+using testing::Outcome;
+using testing::OutcomeOf;
 
-struct Outcome {
-  std::string error;
-  std::uint64_t significand = 0;
-  std::uint16_t sign_exponent = 0;
-  bool operator==(const Outcome&) const = default;
-};
-
+// After each outcome the unit is made clean again: a trap leaves its flag.
 template <class F>
-Outcome OutcomeOf(F call) {
-  Outcome outcome;
-  Real r = 0;
-  outcome.error = ErrorOf([&] { r = call(); });
-  if (outcome.error.empty()) {
-    const RealBits bits = RealBits::Of(r);
-    outcome.significand = bits.significand;
-    outcome.sign_exponent = bits.sign_exponent;
-  }
+Outcome CleanOutcomeOf(F call) {
+  const Outcome outcome = OutcomeOf(call);
   ResetFloatEnvironment();
   return outcome;
 }
@@ -73,11 +60,11 @@ std::vector<std::pair<std::string, NodeSchedule>> Schedules() {
 // The closed and open rules of two kernels, or of a kernel and a plain evaluator, agree.
 template <class Want, class Got>
 void ExpectSameRules(const std::string& what, Real a, Real b, std::int32_t n, Want want, Got got) {
-  EXPECT_EQ(OutcomeOf([&] { return want.Closed(a, b, n); }),
-            OutcomeOf([&] { return got.Closed(a, b, n); }))
+  EXPECT_EQ(CleanOutcomeOf([&] { return want.Closed(a, b, n); }),
+            CleanOutcomeOf([&] { return got.Closed(a, b, n); }))
       << Describe(what, a, b, n) << ", closed";
-  EXPECT_EQ(OutcomeOf([&] { return want.Open(a, b, n); }),
-            OutcomeOf([&] { return got.Open(a, b, n); }))
+  EXPECT_EQ(CleanOutcomeOf([&] { return want.Open(a, b, n); }),
+            CleanOutcomeOf([&] { return got.Open(a, b, n); }))
       << Describe(what, a, b, n) << ", open";
 }
 
@@ -172,16 +159,16 @@ TEST(ExpressionRules, GiveTheFiveChoicesValuesAtEveryNodeKind) {
   for (const auto& [text, integrand] : five) {
     const ExpressionProgram program = CompileExpression(text);
     for (const Real x : xs) {
-      EXPECT_EQ(OutcomeOf([&] { return integrand(x); }),
-                OutcomeOf([&] { return ExpressionKernel{&program}.At<CheckedArithmetic>(x); }))
+      EXPECT_EQ(CleanOutcomeOf([&] { return integrand(x); }),
+                CleanOutcomeOf([&] { return ExpressionKernel{&program}.At<CheckedArithmetic>(x); }))
           << text << " at " << static_cast<double>(x);
     }
   }
   for (const std::int32_t n : {0, 1, 2, 3, 63, 64, 65, 1000, -1, -2, -64, -65, -20000}) {
     const ExpressionProgram program = CompileExpression("x^" + std::to_string(n));
     for (const Real x : xs) {
-      EXPECT_EQ(OutcomeOf([&] { return RaiseToInteger(n, x); }),
-                OutcomeOf([&] { return ExpressionKernel{&program}.At<CheckedArithmetic>(x); }))
+      EXPECT_EQ(CleanOutcomeOf([&] { return RaiseToInteger(n, x); }),
+                CleanOutcomeOf([&] { return ExpressionKernel{&program}.At<CheckedArithmetic>(x); }))
           << "x^" << n << " at " << static_cast<double>(x);
     }
   }
