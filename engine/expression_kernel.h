@@ -113,6 +113,38 @@ Real Binary(Operation operation, Real u, Real v) {
   }
 }
 
+// One key for a step's form and operation, so that the run dispatches once per step: an
+// indirect jump that the processor mispredicts costs more than most operations.
+static_assert(static_cast<unsigned>(Operation::kAbs) < 32, "an operation takes 5 bits of a key");
+constexpr unsigned Key(Form form, Operation operation) {
+  return (static_cast<unsigned>(form) << 5) | static_cast<unsigned>(operation);
+}
+
+// The five two-operand operations of one form, u and v its operands.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define INTEGRALE_BINARY_CASES(form, prelude, u, v) \
+  case Key(form, Operation::kAdd):                  \
+    prelude;                                        \
+    acc = A::Add(u, v);                             \
+    break;                                          \
+  case Key(form, Operation::kSubtract):             \
+    prelude;                                        \
+    acc = A::Sub(u, v);                             \
+    break;                                          \
+  case Key(form, Operation::kMultiply):             \
+    prelude;                                        \
+    acc = A::Mul(u, v);                             \
+    break;                                          \
+  case Key(form, Operation::kDivide):               \
+    prelude;                                        \
+    acc = A::Div(u, v);                             \
+    break;                                          \
+  case Key(form, Operation::kPower):                \
+    prelude;                                        \
+    acc = Binary<A>(Operation::kPower, u, v);       \
+    break;
+// NOLINTEND(bugprone-macro-parentheses)
+
 // The run steps in order, the last value in acc, the others on a stack of at least the run's
 // depth. The first push saves an acc that holds no value yet: harmless, and no test on the way.
 template <class A>
@@ -120,37 +152,36 @@ Real Run(const std::vector<RunStep>& steps, Real x, Real* stack) {
   std::size_t top = 0;
   Real acc = 0;
   for (const RunStep& step : steps) {
-    switch (step.form) {
-      case Form::kPushVariable:
+    switch (Key(step.form, step.operation)) {
+      case Key(Form::kPushVariable, Operation::kVariable):
         stack[top++] = acc;
         acc = x;
         break;
-      case Form::kPushConstant:
+      case Key(Form::kPushConstant, Operation::kConstant):
         stack[top++] = acc;
         acc = step.value;
         break;
-      case Form::kUnary:
+        // clang-format off
+      INTEGRALE_BINARY_CASES(Form::kStackWithAcc, --top, stack[top], acc)
+      INTEGRALE_BINARY_CASES(Form::kAccWithVariable, static_cast<void>(0), acc, x)
+      INTEGRALE_BINARY_CASES(Form::kAccWithConstant, static_cast<void>(0), acc, step.value)
+      INTEGRALE_BINARY_CASES(Form::kVariableWithAcc, static_cast<void>(0), x, acc)
+      INTEGRALE_BINARY_CASES(Form::kConstantWithAcc, static_cast<void>(0), step.value, acc)
+      // clang-format on
+      case Key(Form::kUnary, Operation::kNegate):
+        acc = -acc;
+        break;
+      case Key(Form::kUnary, Operation::kIntegerPower):
+        acc = kernel::Power<A>(step.exponent, acc);
+        break;
+      default:
         acc = Unary<A>(step, acc);
-        break;
-      case Form::kStackWithAcc:
-        acc = Binary<A>(step.operation, stack[--top], acc);
-        break;
-      case Form::kAccWithVariable:
-        acc = Binary<A>(step.operation, acc, x);
-        break;
-      case Form::kAccWithConstant:
-        acc = Binary<A>(step.operation, acc, step.value);
-        break;
-      case Form::kVariableWithAcc:
-        acc = Binary<A>(step.operation, x, acc);
-        break;
-      case Form::kConstantWithAcc:
-        acc = Binary<A>(step.operation, step.value, acc);
-        break;
     }
   }
   return acc;
 }
+
+#undef INTEGRALE_BINARY_CASES
 
 }  // namespace expression_step
 

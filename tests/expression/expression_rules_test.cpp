@@ -28,7 +28,7 @@ using testing::OutcomeOf;
 // After each outcome the unit is made clean again: a trap leaves its flag.
 template <class F>
 Outcome CleanOutcomeOf(F call) {
-  const Outcome outcome = OutcomeOf(call);
+  Outcome outcome = OutcomeOf(call);
   ResetFloatEnvironment();
   return outcome;
 }
@@ -119,7 +119,8 @@ void ExpectTheChoice(const std::string& text, const Kernel& choice, std::mt19937
   for (int i = 0; i < 40; ++i) {
     const RandomCase c = NextCase(random);
     for (const auto& [how, schedule] : Schedules()) {
-      ExpectSameRules(text + ", " + how, c.a, c.b, c.n, FastRules<Kernel>{choice, schedule},
+      ExpectSameRules(std::string(text).append(", ").append(how), c.a, c.b, c.n,
+                      FastRules<Kernel>{choice, schedule},
                       FastRules<ExpressionKernel>{expression, schedule});
     }
   }
@@ -156,7 +157,8 @@ TEST(ExpressionRules, GiveTheFiveChoicesValuesAtEveryNodeKind) {
       {"exp(-x^2)", IntegrandGauss},
       {"atan(x)/ln(2+x*x)", IntegrandAtanLog},
   };
-  for (const auto& [text, integrand] : five) {
+  for (const auto& [text, integrand_of_choice] : five) {
+    Real (*const integrand)(Real) = integrand_of_choice;
     const ExpressionProgram program = CompileExpression(text);
     for (const Real x : xs) {
       EXPECT_EQ(CleanOutcomeOf([&] { return integrand(x); }),
