@@ -3,9 +3,10 @@
 # so that an include pointing upwards does not build.
 #
 # The layers from the bottom up, each linking only layers before it: integrale_core (base/,
-# engine/, numtext/), integrale_commands, integrale_analysis, integrale_pictures (the SVG
-# pictures of the tool), integrale_platform, integrale_ui, integrale_shell (app/) and
-# integrale_tools (the command-line program).
+# engine/, numtext/), integrale_expression (the texts of an integrand of the user's own),
+# integrale_commands, integrale_analysis, integrale_pictures (the SVG pictures of the tool),
+# integrale_platform, integrale_ui, integrale_shell (app/) and integrale_tools (the
+# command-line program).
 
 # integrale_layer_headers(target header...): headers named relative to the current source folder.
 function(integrale_layer_headers target)

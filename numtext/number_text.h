@@ -23,6 +23,9 @@ std::string FormatIntegerText(std::int32_t value);
 // over-long message for 4059 bytes or more); never an arithmetic error. Leaves the x87 control
 // word as it found it and the floating-point flags clear.
 Real ParseRealText(std::string_view text);
+// The same with the decimal mark given, whatever LocaleDecimalMark is: the numbers of texts that
+// are read the same everywhere, as those of an expression.
+Real ParseRealTextWithMark(std::string_view text, char mark);
 
 // At most 15 significant digits, plain for decimal exponents −4 to 14, scientific otherwise;
 // "0" for zeros and subnormals, "INF", "NAN". Never fails; 1 to 23 bytes.

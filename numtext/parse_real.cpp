@@ -183,7 +183,10 @@ std::optional<Real> ReadRealText(std::string_view text, char mark) {
 }  // namespace
 
 Real ParseRealText(std::string_view text) {
-  const char mark = LocaleDecimalMark();
+  return ParseRealTextWithMark(text, LocaleDecimalMark());
+}
+
+Real ParseRealTextWithMark(std::string_view text, char mark) {
   std::optional<Real> value;
   {
     const ReadingFloatControl control;

@@ -12,39 +12,20 @@
 #include "base/real_bits.h"
 #include "engine/integrands.h"
 #include "engine/power.h"
+#include "tests/support/bits_outcome.h"
 #include "tests/support/error_of.h"
 
 namespace integrale {
 namespace {
 
-using testing::ErrorOf;
+using testing::Outcome;
+using testing::OutcomeOf;
 
 std::string Describe(std::int32_t n, Real x) {
   const RealBits bits = RealBits::Of(x);
   std::ostringstream text;
   text << "n = " << n << ", x = " << std::hex << bits.sign_exponent << ":" << bits.significand;
   return text.str();
-}
-
-// The value or the error of one call, comparable bit for bit.
-struct Outcome {
-  std::string error;
-  std::uint64_t significand = 0;
-  std::uint16_t sign_exponent = 0;
-  bool operator==(const Outcome&) const = default;
-};
-
-template <class F>
-Outcome OutcomeOf(F call) {
-  Outcome outcome;
-  Real r = 0;
-  outcome.error = ErrorOf([&] { r = call(); });
-  if (outcome.error.empty()) {
-    const RealBits bits = RealBits::Of(r);
-    outcome.significand = bits.significand;
-    outcome.sign_exponent = bits.sign_exponent;
-  }
-  return outcome;
 }
 
 void ExpectSameAsLoop(std::int32_t n, Real x) {

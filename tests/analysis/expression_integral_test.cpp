@@ -1,0 +1,135 @@
+// The true integral of an expression against closed forms in 100 digits: within 2 ulps where it
+// gives a value, and no value at all where the quadrature cannot vouch for one.
+#include "analysis/expression_integral.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/math/constants/constants.hpp>
+#include <boost/multiprecision/mpfr.hpp>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "analysis/integrand_choices.h"
+#include "base/real.h"
+#include "expression/compile_expression.h"
+
+namespace integrale {
+namespace {
+
+using Wide = boost::multiprecision::mpfr_float_100;
+
+// |got − want| in units of the last place of want as a Real.
+double UlpsFrom(Real got, const Wide& want) {
+  int exponent = 0;
+  static_cast<void>(frexp(want, &exponent));
+  const int unit_exponent = std::max(exponent - 64, std::numeric_limits<Real>::min_exponent - 64);
+  return static_cast<double>(abs(ldexp(Wide(got) - want, -unit_exponent)));
+}
+
+ExpressionTrueValue TruthOf(const char* text, Real a, Real b) {
+  return ExpressionIntegral(CompileExpression(text), a, b);
+}
+
+TEST(ExpressionIntegral, GivesClosedFormsWithin2Ulps) {
+  struct Case {
+    const char* text;
+    Real a, b;
+    Wide want;
+  };
+  const Wide pi = boost::math::constants::pi<Wide>();
+  const auto root = [](const Wide& x) -> Wide { return x * sqrt(4 - x * x) / 2 + 2 * asin(x / 2); };
+  const Case cases[] = {
+      {"sqrt(4-x*x)", 0, 2, pi},
+      {"sqrt(4-x^2)", -1, 1.5L, Wide(root(Wide(1.5L)) - root(Wide(-1)))},
+      {"x^7", 0, 1, Wide(Wide(1) / 8)},
+      {"x^7", -1.5L, 2.25L, Wide((pow(Wide(2.25L), 8) - pow(Wide(1.5L), 8)) / 8)},
+      {"x^-2", 1, 3, Wide(Wide(2) / 3)},
+      {"exp(-x^2)", -1, 1, Wide(sqrt(pi) * erf(Wide(1)))},
+      {"exp(-x*x)", 0, 3, Wide(sqrt(pi) / 2 * erf(Wide(3)))},
+      {"1/(1+x^2)", 0, 1, Wide(pi / 4)},
+      {"1/x", 1, 10, Wide(log(Wide(10)))},
+      {"ln(x)", 1, 2, Wide(2 * log(Wide(2)) - 1)},
+      {"x^0.5", 0, 1, Wide(Wide(2) / 3)},
+      {"cos(x)", 0, 1, Wide(sin(Wide(1)))},
+      {"e^x", 0, 1, Wide(exp(Wide(1)) - 1)},
+      {"sinh(x)", 0, 2, Wide(cosh(Wide(2)) - 1)},
+      {"tg(x)", 0, 1, Wide(-log(cos(Wide(1))))},
+      {"arcsen(x)", 0, 1, Wide(pi / 2 - 1)},
+      {"x^7", 1, 0, Wide(Wide(-1) / 8)},  // b < a: the negative
+      {"1E-3000*x", 0, 1, Wide("5e-3001")},
+  };
+  for (const Case& c : cases) {
+    const ExpressionTrueValue truth = TruthOf(c.text, c.a, c.b);
+    ASSERT_EQ(ExpressionTruth::kValue, truth.truth) << c.text;
+    EXPECT_LE(UlpsFrom(truth.value, c.want), 2.0)
+        << c.text << " over [" << double(c.a) << ", " << double(c.b) << "]";
+  }
+}
+
+TEST(ExpressionIntegral, GivesNoValueItCannotVouchFor) {
+  struct Case {
+    const char* text;
+    Real a, b;
+    ExpressionTruth truth;
+  };
+  const Case cases[] = {
+      {"1/x", -1, 1, ExpressionTruth::kNotAvailable},      // a pole inside
+      {"sqrt(x)", -1, 1, ExpressionTruth::kNotAvailable},  // not real on half of it
+      {"sin(x)", -1, 1, ExpressionTruth::kNotAvailable},   // 0: all cancellation
+      {"ln(x-1)", 0, 2, ExpressionTruth::kNotAvailable},   // not real below 1
+      {"exp(x)", 0, 12000, ExpressionTruth::kOutOfRange},  // e^12000 − 1
+      {"x", 5, 5, ExpressionTruth::kValue},                // a = b: 0
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.truth, TruthOf(c.text, c.a, c.b).truth) << c.text;
+  }
+}
+
+// Choices 2 and 4 as expressions against their own true integrals (series for Si, Gauss–Kronrod
+// in t = ln x for the fourth): two methods within 2 ulps each.
+TEST(ExpressionIntegral, AgreesWithTheChoicesTrueIntegrals) {
+  struct Case {
+    const char* text;
+    std::int32_t choice;
+    Real a, b;
+  };
+  const Case cases[] = {{"sin(x)/x", 2, 1, 100},
+                        {"sen(x)/x", 2, -3, -0.5L},
+                        {"atan(x)/ln(2+x*x)", 4, -1, 3},
+                        {"arctg(x)/log(2+x^2)", 4, 0.5L, 40}};
+  for (const Case& c : cases) {
+    const ExpressionTrueValue truth = TruthOf(c.text, c.a, c.b);
+    const TrueValue choice = TrueIntegral(c.choice, 0, c.a, c.b);
+    ASSERT_EQ(ExpressionTruth::kValue, truth.truth) << c.text;
+    ASSERT_EQ(TrueValueKind::Value, choice.kind) << c.text;
+    EXPECT_LE(UlpsFrom(truth.value, Wide(choice.value)), 4.0) << c.text;
+  }
+}
+
+// Hard integrands: a value, when there is one, is right.
+TEST(ExpressionIntegral, NeverGivesAWrongValue) {
+  struct Case {
+    const char* text;
+    Real a, b;
+    Wide want;
+  };
+  const Case cases[] = {
+      {"abs(x)", -1, 2, Wide(Wide(5) / 2)},
+      {"sin(100*x)", 0, 1, Wide((1 - cos(Wide(100))) / 100)},
+      {"x^-0.5", 0, 4, Wide(4)},
+      {"exp(-x*x)", -30, 30, Wide(sqrt(boost::math::constants::pi<Wide>()))},
+  };
+  for (const Case& c : cases) {
+    const ExpressionTrueValue truth = TruthOf(c.text, c.a, c.b);
+    if (truth.truth == ExpressionTruth::kValue) {
+      EXPECT_LE(UlpsFrom(truth.value, c.want), 2.0) << c.text;
+    } else {
+      EXPECT_EQ(ExpressionTruth::kNotAvailable, truth.truth) << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace integrale
