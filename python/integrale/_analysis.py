@@ -40,7 +40,7 @@ def _scalar_real(value: Any, name: str) -> np.longdouble:
         raise TypeError(f"{name} must be one number, not an array")
     if failures:
         raise error_of(*failures[0][1:], parameter=name)
-    return values[()]  # type: ignore[no-any-return]
+    return np.longdouble(values[()])
 
 
 def _scalar_integer(value: Any, name: str) -> int:

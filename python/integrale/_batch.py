@@ -156,10 +156,10 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     >>> integrale.batch(cases, output="number")["simpson"].tolist()
     [1.4936498965088869263, nan]
     """
-    output = _checks.one_of(output, "output", OUTPUTS)
+    wanted = _checks.one_of(output, "output", OUTPUTS)
     _native.forward_workers(_checks.workers(workers))
     rows, index = _rows_of(cases)
-    columns = answer_columns(rows, output)
+    columns = answer_columns(rows, wanted)
     try:
         import pandas  # noqa: F401
     except ImportError:

@@ -171,26 +171,29 @@ _ONE_RULE_RETURNS = """    numpy.longdouble or ndarray
 def trapezoid(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
               exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
               workers: int | None = None) -> RuleValues:
-    return _rules.one_rule("trapezoid", choice, a, b, n, exponent, errors, workers)
+    values: RuleValues = _rules.one_rule("trapezoid", choice, a, b, n, exponent, errors, workers)
+    return values
 
 
 def midpoint(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
              exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
              workers: int | None = None) -> RuleValues:
-    return _rules.one_rule("midpoint", choice, a, b, n, exponent, errors, workers)
+    values: RuleValues = _rules.one_rule("midpoint", choice, a, b, n, exponent, errors, workers)
+    return values
 
 
 def simpson(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
             exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
             workers: int | None = None) -> RuleValues:
-    return _rules.one_rule("simpson", choice, a, b, n, exponent, errors, workers)
+    values: RuleValues = _rules.one_rule("simpson", choice, a, b, n, exponent, errors, workers)
+    return values
 
 
 def rules(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
           exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
           workers: int | None = None) -> Rules:
-    result: Any = _rules.all_rules(choice, a, b, n, exponent, errors, workers)
-    return result  # type: ignore[no-any-return]
+    result: Rules = _rules.all_rules(choice, a, b, n, exponent, errors, workers)
+    return result
 
 
 trapezoid.__doc__ = _rule_doc(

@@ -3,7 +3,7 @@
 
 from __future__ import annotations
 
-from typing import NamedTuple, Sequence
+from typing import Any, NamedTuple, Sequence
 
 import numpy as np
 import numpy.typing as npt
@@ -98,7 +98,7 @@ def table(choice: int, exponent: int, a: np.longdouble, b: np.longdouble, n: int
           doublings: int) -> TableColumns:
     """The rows for N, 2N, ..., 2^doublings N (fewer when 2^k N leaves 32 bits), by column:
     "n", the figures and "error_class", "error"."""
-    raw = _core.table(choice, exponent, a, b, n, doublings)
+    raw: dict[str, Any] = _core.table(choice, exponent, a, b, n, doublings)
     columns = {name: raw[name] for name in raw
                if name not in ("exact_kind", "exact", "cut_short")}
     return TableColumns(columns, str(raw["exact_kind"]), raw["exact"], bool(raw["cut_short"]))

@@ -42,7 +42,9 @@ def _series_index(value: Any) -> Any:
 def _unmasked(value: Any, fill: Any) -> tuple[Any, npt.NDArray[np.bool_] | None]:
     """A masked array's values with harmless ones under the mask, and the mask."""
     if isinstance(value, np.ma.MaskedArray):
-        return np.ma.filled(value, fill), np.ma.getmaskarray(value)
+        # NumPy's masked arrays carry no annotations.
+        mask: npt.NDArray[np.bool_] = np.ma.getmaskarray(value)  # type: ignore[no-untyped-call]
+        return np.ma.filled(value, fill), mask  # type: ignore[no-untyped-call]
     return value, None
 
 
@@ -142,7 +144,8 @@ def _shaped(column: npt.NDArray[Any], cases: _Cases) -> Any:
 
         return pd.Series(shaped, index=cases.index, dtype=shaped.dtype)
     if cases.masked is not None:
-        return np.ma.MaskedArray(shaped, mask=cases.masked.reshape(cases.shape))
+        return np.ma.MaskedArray(  # type: ignore[no-untyped-call]
+            shaped, mask=cases.masked.reshape(cases.shape))
     return shaped
 
 

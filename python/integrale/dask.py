@@ -22,11 +22,11 @@ def _meta(output: str) -> pd.DataFrame:
                          for c in _batch.ANSWER_COLUMNS})
 
 
-def _frame_partition(frame: pd.DataFrame, output: str, workers: int | None) -> pd.DataFrame:
-    return pd.DataFrame(_batch.batch(frame, output=output, workers=workers))  # type: ignore
+def _frame_partition(frame: pd.DataFrame, output: Any, workers: int | None) -> pd.DataFrame:
+    return pd.DataFrame(_batch.batch(frame, output=output, workers=workers))
 
 
-def _bag_partition(rows: Any, output: str, workers: int | None) -> list[dict[str, Any]]:
+def _bag_partition(rows: Any, output: Any, workers: int | None) -> list[dict[str, Any]]:
     """A Bag partition's cases (dicts named as the columns, or rows of texts) answered."""
     rows = list(rows)
     if rows and isinstance(rows[0], dict):
@@ -36,7 +36,8 @@ def _bag_partition(rows: Any, output: str, workers: int | None) -> list[dict[str
     else:
         cases = rows
     answers = _batch.batch(cases, output=output, workers=workers)
-    return pd.DataFrame(answers).to_dict("records")  # type: ignore[no-any-return]
+    records: list[dict[str, Any]] = pd.DataFrame(answers).to_dict("records")
+    return records
 
 
 def batch(cases: Any, *, output: Literal["text", "number"] = "text",
@@ -79,11 +80,11 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     import dask.bag
     import dask.dataframe
 
-    output = _checks.one_of(output, "output", _batch.OUTPUTS)
+    wanted = _checks.one_of(output, "output", _batch.OUTPUTS)
     _checks.workers(workers)
     if isinstance(cases, dask.dataframe.DataFrame):
-        return cases.map_partitions(_frame_partition, output, workers, meta=_meta(output))
+        return cases.map_partitions(_frame_partition, wanted, workers, meta=_meta(wanted))
     if isinstance(cases, dask.bag.Bag):
-        part = functools.partial(_bag_partition, output=output, workers=workers)
-        return cases.map_partitions(part).to_dataframe(meta=_meta(output))
+        part = functools.partial(_bag_partition, output=wanted, workers=workers)
+        return cases.map_partitions(part).to_dataframe(meta=_meta(wanted))
     raise TypeError(f"cases must be a Dask DataFrame or Bag, not {type(cases).__name__}")
