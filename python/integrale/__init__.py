@@ -41,6 +41,7 @@ __all__ = [
 for _public in (Error, ZeroDivideError, FloatOverflowError, InvalidOperationError, ConvertError,
                 OutOfMemoryError, Rules, TextRules, FailingNode):
     _public.__module__ = __name__
+del _public
 
 # Old names, and what they are now.
 _DEPRECATED = {"Results": ("TextRules", TextRules)}

@@ -3,9 +3,10 @@ words. A wrong type is a TypeError, a wrong value a ValueError, each naming the 
 
 from __future__ import annotations
 
-import operator
 import os
 from typing import Any, Sequence
+
+import numpy as np
 
 
 def type_name(value: Any) -> str:
@@ -13,11 +14,10 @@ def type_name(value: Any) -> str:
 
 
 def one_integer(value: Any, name: str) -> int:
-    """A Python or NumPy integer (never a bool, a float or a text) as an int."""
-    if isinstance(value, bool) or not hasattr(value, "__index__") or hasattr(value, "dtype") \
-            and getattr(value, "ndim", 0) != 0:
+    """A Python or NumPy integer (never a bool, a float, a text or an array) as an int."""
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, np.integer)):
         raise TypeError(f"{name} must be an integer, not {type_name(value)}")
-    return operator.index(value)
+    return int(value)
 
 
 def integer_in(value: Any, name: str, low: int, high: int) -> int:

@@ -13,7 +13,8 @@ RULES_OPEN: int
 RULES_INTERPOLATED: int
 RULES_ALL: int
 
-def run_field_cases(cases: Sequence[Sequence[str]]) -> list[tuple[bool, str, str, str, str, str]]: ...
+def run_field_cases(cases: Sequence[Sequence[str]],
+                    ) -> list[tuple[bool, str, str, str, str, str]]: ...
 def run_rules(choice: npt.ArrayLike, exponent: npt.ArrayLike, a: npt.ArrayLike,
               b: npt.ArrayLike, n: npt.ArrayLike, wanted: int, stop_at_first_failure: bool,
               ) -> tuple[_Reals, _Reals, _Reals, _Failures]: ...

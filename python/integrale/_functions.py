@@ -3,7 +3,7 @@
 from __future__ import annotations
 
 import warnings
-from typing import Any, Literal, Union
+from typing import Literal, Union
 
 import numpy as np
 import numpy.typing as npt

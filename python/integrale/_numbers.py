@@ -123,10 +123,8 @@ def integers(values: Any, name: str) -> tuple[npt.NDArray[np.int32], Failures]:
 
 
 def _out_of_range(name: str, array: npt.NDArray[Any], flat_index: int, value: int) -> ValueError:
-    where = _element(name, array, flat_index)
-    error = ValueError(f"{name} must fit in 32 bits, from -2147483648 to 2147483647: "
-                       f"{where} is {value}")
-    return error
+    return ValueError(f"{name} must fit in 32 bits, from -2147483648 to 2147483647: "
+                      f"{_element(name, array, flat_index)} is {value}")
 
 
 def _numeric_integers(array: npt.NDArray[Any], name: str) -> npt.NDArray[np.int32]:
