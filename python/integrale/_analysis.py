@@ -60,18 +60,49 @@ def _case(choice: Any, a: Any, b: Any, exponent: Any,
     return choice, _scalar_integer(exponent, "exponent"), low, high
 
 
-_ANALYSIS_PARAMETERS = """    choice : int or str
-        The function of x, 1 to 5, as in `rules`: below 1 counts as 1, above 5 as 5.
-    a, b : float or str
-        The limits of integration, one number each, read as by `rules`."""
-_WORKERS = """    workers : int, optional
-        The number of threads, as in `rules`."""
-_RAISES = """    TypeError
+_PARAMETERS = {
+    "choice": """    choice : int or str
+        The function of x, 1 to 5, as in `rules`: below 1 counts as 1, above 5 as 5.""",
+    "a, b": """    a, b : float or str
+        The limits of integration, one number each, read as by `rules`.""",
+    "n": """    n : int or str
+        The number of steps N{of_what}, within 32 bits.""",
+    "doublings": """    doublings : int
+        How many times N is doubled, 0 to 30.""",
+    "exponent": """    exponent : int or str, optional
+        The integer exponent of choice 5. Default 0.""",
+    "workers": """    workers : int, optional
+        The number of threads, as in `rules`.""",
+}
+
+
+def _doc(summary: str, parameters: list[str], returns: str, examples: str,
+         out_of_range: str = "an integer does not fit in 32 bits", of_what: str = "") -> str:
+    """A numpydoc docstring of one of the analysis functions, from its own parts."""
+    listed = "\n".join(_PARAMETERS[name] for name in parameters).format(of_what=of_what)
+    return f"""{summary}
+
+    Parameters
+    ----------
+{listed}
+
+    Returns
+    -------
+{returns}
+
+    Raises
+    ------
+    TypeError
         If an argument has a wrong type, or is an array.
     ValueError
-        If an integer does not fit in 32 bits, or ``workers`` is not valid.
+        If {out_of_range}, or ``workers`` is not valid.
     integrale.ConvertError
-        If a text cannot be read; its ``parameter`` names the argument."""
+        If a text cannot be read; its ``parameter`` names the argument.
+
+    Examples
+    --------
+{examples}
+    """
 
 
 def exact(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike,
@@ -88,110 +119,37 @@ def exact_kind(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike,
     return kind, value if kind == "value" else np.longdouble("nan")
 
 
-exact.__doc__ = f"""The true value of the integral of the chosen function over [a, b].
+exact.__doc__ = _doc(
+    """The true value of the integral of the chosen function over [a, b].
 
     Within 2 units of the last bit of the 64-bit significand wherever the integral exists
-    (computed in higher precision where the closed form cancels, by quadrature for choice 4).
-
-    Parameters
-    ----------
-{_ANALYSIS_PARAMETERS}
-    exponent : int or str, optional
-        The integer exponent of choice 5. Default 0.
-{_WORKERS}
-
-    Returns
-    -------
-    numpy.longdouble
+    (computed in higher precision where the closed form cancels, by quadrature for choice 4).""",
+    ["choice", "a, b", "exponent", "workers"],
+    """    numpy.longdouble
         The integral; NaN where there is none: the root of choice 1 outside [-2, 2], a
         divergent integral (x**n with n <= -1 over an interval that holds 0) or a value beyond
-        the 80-bit range. `exact_kind` tells these apart.
-
-    Raises
-    ------
-{_RAISES}
-
-    Examples
-    --------
-    >>> import integrale
+        the 80-bit range. `exact_kind` tells these apart.""",
+    """    >>> import integrale
     >>> integrale.exact(3, -1, 1)
     1.4936482656248540508
     >>> integrale.exact(5, -1, 1, -2)
-    nan
-    """
-exact_kind.__doc__ = f"""The true value of the integral, and whether there is one.
-
-    Parameters
-    ----------
-{_ANALYSIS_PARAMETERS}
-    exponent : int or str, optional
-        The integer exponent of choice 5. Default 0.
-{_WORKERS}
-
-    Returns
-    -------
-    kind : str
+    nan""")
+exact_kind.__doc__ = _doc(
+    "The true value of the integral, and whether there is one.",
+    ["choice", "a, b", "exponent", "workers"],
+    """    kind : str
         ``"value"``; ``"none"`` where choice 1's root leaves [-2, 2]; ``"divergent"``;
         ``"out of range"`` where the value is beyond the 80-bit range.
     value : numpy.longdouble
-        The integral, as `exact` gives it; NaN unless ``kind`` is ``"value"``.
-
-    Raises
-    ------
-{_RAISES}
-
-    Examples
-    --------
-    >>> import integrale
+        The integral, as `exact` gives it; NaN unless ``kind`` is ``"value"``.""",
+    """    >>> import integrale
     >>> integrale.exact_kind(5, -1, 1, -1)
-    ('divergent', nan)
-    """
+    ('divergent', nan)""")
 
 
 def failing_node(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
                  exponent: npt.ArrayLike = 0, *, workers: int | None = None,
                  ) -> FailingNode | None:
-    """The node where the rules fail, and the error they fail with.
-
-    The node is the one at which the rules themselves stop: they visit a, b, the trapezoid
-    rule's interior nodes, then the midpoint rule's.
-
-    Parameters
-    ----------
-    choice : int or str
-        The function of x, 1 to 5, as in `rules`: below 1 counts as 1, above 5 as 5.
-    a, b : float or str
-        The limits of integration, one number each, read as by `rules`.
-    n : int or str
-        The number of steps N, within 32 bits.
-    exponent : int or str, optional
-        The integer exponent of choice 5. Default 0.
-    workers : int, optional
-        The number of threads, as in `rules`.
-
-    Returns
-    -------
-    FailingNode or None
-        ``FailingNode(x, error_class, error)``; None where the rules do not fail at a node:
-        they succeed, or fail elsewhere (N = 0, a sum that overflows, the combination S).
-
-    Raises
-    ------
-    TypeError
-        If an argument has a wrong type, or is an array.
-    ValueError
-        If an integer does not fit in 32 bits, or ``workers`` is not valid.
-    integrale.ConvertError
-        If a text cannot be read; its ``parameter`` names the argument.
-
-    Examples
-    --------
-    >>> import integrale
-    >>> integrale.failing_node(2, -1, 1, 2)
-    FailingNode(x=0.0, error_class='EInvalidOp', error='Invalid floating point operation.')
-    >>> integrale.failing_node(3, -1, 1, 2) is None
-    True
-    """
     _native.forward_workers(_checks.workers(workers))
     choice, exponent, a, b = _case(choice, a, b, exponent)
     node = _native.failing_node(choice, exponent, a, b, _scalar_integer(n, "n"))
@@ -200,60 +158,6 @@ def failing_node(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: n
 
 def table(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
           doublings: int, exponent: npt.ArrayLike = 0, *, workers: int | None = None) -> Any:
-    """The convergence table of the three rules for N, 2N, ..., 2**doublings N.
-
-    The rows end early where 2**k N leaves the 32 bits of N. A row whose calculation fails
-    has its error and no figure of the rules.
-
-    Parameters
-    ----------
-    choice : int or str
-        The function of x, 1 to 5, as in `rules`: below 1 counts as 1, above 5 as 5.
-    a, b : float or str
-        The limits of integration, one number each, read as by `rules`.
-    n : int or str
-        The number of steps N of the first row, within 32 bits.
-    doublings : int
-        How many times N is doubled, 0 to 30.
-    exponent : int or str, optional
-        The integer exponent of choice 5. Default 0.
-    workers : int, optional
-        The number of threads, as in `rules`.
-
-    Returns
-    -------
-    pandas.DataFrame or numpy.ndarray
-        One row per N, with the columns ``n``; the rules ``trapezoid``, ``midpoint``,
-        ``simpson``; the estimates of their errors that cost no evaluation,
-        ``trapezoid_estimate`` 2(T - M)/3, ``midpoint_estimate`` -(T - M)/3 and
-        ``simpson_estimate`` (S(N/2) - S(N))/15; the orders observed over three rows,
-        ``trapezoid_order``, ``midpoint_order``, ``simpson_order``; ``romberg``
-        (16 S(N) - S(N/2))/15; the true value ``exact``; the errors rule minus true value,
-        ``trapezoid_error``, ``midpoint_error``, ``simpson_error``; and the ``error_class``
-        and ``error`` of a row that fails (``""`` elsewhere). Every figure is
-        ``numpy.longdouble``, NaN where the row has none. A DataFrame when pandas is
-        installed (``attrs`` holds ``exact_kind`` and ``cut_short``, whether the rows ended
-        early), else a NumPy structured array.
-
-    Raises
-    ------
-    TypeError
-        If an argument has a wrong type, or is an array.
-    ValueError
-        If ``doublings`` is not from 0 to 30, an integer does not fit in 32 bits, or
-        ``workers`` is not valid.
-    integrale.ConvertError
-        If a text cannot be read; its ``parameter`` names the argument.
-
-    Examples
-    --------
-    >>> import integrale
-    >>> rows = integrale.table(3, -1, 1, 4, 2)
-    >>> rows["n"].tolist()
-    [4, 8, 16]
-    >>> rows["simpson"].iloc[-1], rows["simpson_error"].iloc[-1]
-    (1.4936485148714606604, 2.4924660660960787362e-07)
-    """
     _native.forward_workers(_checks.workers(workers))
     choice, exponent, a, b = _case(choice, a, b, exponent)
     steps = _scalar_integer(n, "n")
@@ -275,3 +179,45 @@ def table(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.Arra
     frame.attrs["exact_kind"] = answer.exact_kind
     frame.attrs["cut_short"] = answer.cut_short
     return frame
+
+
+failing_node.__doc__ = _doc(
+    """The node where the rules fail, and the error they fail with.
+
+    The node is the one at which the rules themselves stop: they visit a, b, the trapezoid
+    rule's interior nodes, then the midpoint rule's.""",
+    ["choice", "a, b", "n", "exponent", "workers"],
+    """    FailingNode or None
+        ``FailingNode(x, error_class, error)``; None where the rules do not fail at a node:
+        they succeed, or fail elsewhere (N = 0, a sum that overflows, the combination S).""",
+    """    >>> import integrale
+    >>> integrale.failing_node(2, -1, 1, 2)
+    FailingNode(x=0.0, error_class='EInvalidOp', error='Invalid floating point operation.')
+    >>> integrale.failing_node(3, -1, 1, 2) is None
+    True""")
+table.__doc__ = _doc(
+    """The convergence table of the three rules for N, 2N, ..., 2**doublings N.
+
+    The rows end early where 2**k N leaves the 32 bits of N. A row whose calculation fails
+    has its error and no figure of the rules.""",
+    ["choice", "a, b", "n", "doublings", "exponent", "workers"],
+    """    pandas.DataFrame or numpy.ndarray
+        One row per N, with the columns ``n``; the rules ``trapezoid``, ``midpoint``,
+        ``simpson``; the estimates of their errors that cost no evaluation,
+        ``trapezoid_estimate`` 2(T - M)/3, ``midpoint_estimate`` -(T - M)/3 and
+        ``simpson_estimate`` (S(N/2) - S(N))/15; the orders observed over three rows,
+        ``trapezoid_order``, ``midpoint_order``, ``simpson_order``; ``romberg``
+        (16 S(N) - S(N/2))/15; the true value ``exact``; the errors rule minus true value,
+        ``trapezoid_error``, ``midpoint_error``, ``simpson_error``; and the ``error_class``
+        and ``error`` of a row that fails (``""`` elsewhere). Every figure is
+        ``numpy.longdouble``, NaN where the row has none. A DataFrame when pandas is
+        installed (``attrs`` holds ``exact_kind`` and ``cut_short``, whether the rows ended
+        early), else a NumPy structured array.""",
+    """    >>> import integrale
+    >>> rows = integrale.table(3, -1, 1, 4, 2)
+    >>> rows["n"].tolist()
+    [4, 8, 16]
+    >>> rows["simpson"].iloc[-1], rows["simpson_error"].iloc[-1]
+    (1.4936485148714606604, 2.4924660660960787362e-07)""",
+    out_of_range="``doublings`` is not from 0 to 30, an integer does not fit in 32 bits",
+    of_what=" of the first row")

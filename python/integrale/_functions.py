@@ -3,7 +3,7 @@
 from __future__ import annotations
 
 import warnings
-from typing import Literal, Union
+from typing import Literal, Protocol, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -168,25 +168,23 @@ _ONE_RULE_RETURNS = """    numpy.longdouble or ndarray
         with ``errors="coerce"``."""
 
 
-def trapezoid(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
-              exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
-              workers: int | None = None) -> RuleValues:
-    values: RuleValues = _rules.one_rule("trapezoid", choice, a, b, n, exponent, errors, workers)
-    return values
+class _OneRule(Protocol):
+    def __call__(self, choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike,
+                 n: npt.ArrayLike, exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
+                 workers: int | None = None) -> RuleValues: ...
 
 
-def midpoint(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
-             exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
-             workers: int | None = None) -> RuleValues:
-    values: RuleValues = _rules.one_rule("midpoint", choice, a, b, n, exponent, errors, workers)
-    return values
+def _one_rule(rule: str, doc: str) -> _OneRule:
+    """The public function of one rule: the three rules' run, with only that rule computed."""
+    def one_rule(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+                 exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
+                 workers: int | None = None) -> RuleValues:
+        values: RuleValues = _rules.one_rule(rule, choice, a, b, n, exponent, errors, workers)
+        return values
 
-
-def simpson(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
-            exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
-            workers: int | None = None) -> RuleValues:
-    values: RuleValues = _rules.one_rule("simpson", choice, a, b, n, exponent, errors, workers)
-    return values
+    one_rule.__name__ = one_rule.__qualname__ = rule
+    one_rule.__doc__ = doc
+    return one_rule
 
 
 def rules(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
@@ -196,7 +194,7 @@ def rules(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.Arra
     return result
 
 
-trapezoid.__doc__ = _rule_doc(
+trapezoid = _one_rule("trapezoid", _rule_doc(
     "The closed composite trapezoid rule T over N equal steps of [a, b].",
     _ONE_RULE_RETURNS.format(what="T"), """    >>> import integrale
     >>> integrale.trapezoid(3, -1, 1, 10)
@@ -204,18 +202,18 @@ trapezoid.__doc__ = _rule_doc(
     >>> integrale.trapezoid(3, -1, 1, [1, 2, 4])
     array([0.73575888, 1.36787944, 1.4627405 ], dtype=float128)
     >>> integrale.trapezoid(3, [0, "x"], 1, 4, errors="coerce")
-    array([0.7429841,       nan], dtype=float128)""")
-midpoint.__doc__ = _rule_doc(
+    array([0.7429841,       nan], dtype=float128)"""))
+midpoint = _one_rule("midpoint", _rule_doc(
     "The open composite midpoint rule M over N equal steps of [a, b].",
     _ONE_RULE_RETURNS.format(what="M"), """    >>> import integrale
     >>> integrale.midpoint(2, -1, 1, 2)
-    1.9177021544168120011""")
-simpson.__doc__ = _rule_doc(
+    1.9177021544168120011"""))
+simpson = _one_rule("simpson", _rule_doc(
     "S = (2M + T)/3, the composite Simpson rule over 2N half-steps of [a, b].\n\n"
     "    T and M are computed first; a failure of either fails S.",
     _ONE_RULE_RETURNS.format(what="S"), """    >>> import integrale, numpy as np
     >>> integrale.simpson(3, -1, 1, 2 ** np.arange(3))
-    array([1.57858629, 1.49436086, 1.49371076], dtype=float128)""")
+    array([1.57858629, 1.49436086, 1.49371076], dtype=float128)"""))
 rules.__doc__ = _rule_doc(
     "T, M and S at once, with the error of each case that fails.\n\n"
     "    A case fails at the first of the three rules that fails.",
