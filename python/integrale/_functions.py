@@ -106,8 +106,9 @@ _CASE_PARAMETERS = """    choice : int or str or array_like
         is taken whole, and a text is read as a decimal number, so that ``"0.1"`` is the 80-bit
         value nearest 0.1. An infinity or NaN cannot be read.
     n : int or str or array_like
-        The number of steps N, within 32 bits. N = 0 fails as a division by zero; a negative
-        N is taken as it is, with steps (b - a)/N of the other sign."""
+        The number of steps N, within 32 bits. N = 0 fails as a division by zero. A negative
+        N gives values, as the calculator does: with h = (b - a)/N it visits no interior
+        node and no midpoint, so that T is h (f(a) + f(b))/2 and M is h times 0."""
 _INTEGER_EXPONENT = """    exponent : int or str or array_like, optional
         The integer exponent of choice 5, within 32 bits; read for every choice. Default 0."""
 _ERRORS = """    errors : {"raise", "coerce", "nan"}, optional

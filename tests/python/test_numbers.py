@@ -189,6 +189,17 @@ def test_the_first_input_that_cannot_be_read_is_the_error(arguments, parameter):
                                  "'w' is not a valid integer value."]
 
 
+def test_a_negative_n_gives_the_windows_values():
+    # h = (b - a)/N < 0 visits neither interior nodes nor midpoints: T is h (f(a) + f(b))/2,
+    # which for these N is T of N = 1 scaled exactly by a power of two, and M is h times 0.
+    n = np.array([-1, -4, -2**31])
+    values = integrale.rules(3, 0, 1, n)
+    assert real_bytes(values.trapezoid) == real_bytes(integrale.trapezoid(3, 0, 1, 1) / n)
+    assert real_bytes(values.midpoint) == real_bytes(np.full(3, -0.0, dtype=np.longdouble))
+    window = window_values([["3", "0", "0", "1", str(k)] for k in n])
+    assert real_bytes(list(values)) == real_bytes(window.T)
+
+
 def test_only_the_rule_asked_for_runs():
     # sin(x)/x at 0: a node of the closed rule over [-1, 1] with N = 2, not of the open one.
     with pytest.raises(integrale.InvalidOperationError):
