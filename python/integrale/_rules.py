@@ -80,6 +80,8 @@ def _cases(arguments: list[Any]) -> _Cases:
             if mask is not None:
                 masked |= np.broadcast_to(mask, shape)
         masked = masked.ravel()
+        # A masked case is not a case: whatever its other arguments hold, it does not fail.
+        failures = {case: failure for case, failure in failures.items() if not masked[case]}
     flat = [np.ascontiguousarray(array).ravel() for array in arrays]
     # The calculator's clamp of the choice: below 1 is 1, above 5 is 5.
     flat[0] = np.clip(flat[0], 1, 5).astype(np.int32)
@@ -91,6 +93,7 @@ def _case_index(case: int, shape: tuple[int, ...]) -> tuple[int, ...] | None:
 
 
 def _run(wanted: str, arguments: list[Any], errors: str, workers: Any) -> Rules:
+    """The wanted rules on the broadcast cases that can run; their errors raised or kept."""
     errors = _checks.one_of(errors, "errors", ERRORS)
     _native.forward_workers(_checks.workers(workers))
     cases = _cases(arguments)
@@ -127,10 +130,12 @@ def _run(wanted: str, arguments: list[Any], errors: str, workers: Any) -> Rules:
         values.append(full)
     error_class = np.full(size, "", dtype=object)
     error = np.full(size, "", dtype=object)
-    for case, (cls, msg, _) in failures.items():
-        error_class[case], error[case] = cls, msg
+    if failures:
+        failed = np.fromiter(failures, dtype=np.intp, count=len(failures))
+        error_class[failed] = [cls for cls, _, _ in failures.values()]
+        error[failed] = [msg for _, msg, _ in failures.values()]
         for full in values:
-            full[case] = np.nan
+            full[failed] = np.nan
     return Rules(*(_shaped(column, cases) for column in (*values, error_class, error)))
 
 

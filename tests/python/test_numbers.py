@@ -284,6 +284,15 @@ def test_masked_cases_are_not_computed():
     assert real_bytes(result.trapezoid.data[0]) == real_bytes(integrale.trapezoid(3, 0, 1, 4))
     assert result.error[0] == "" and list(np.ma.getmaskarray(result.error)) == [
         False, True, True, True]
+    # A masked case does not fail, whatever its other arguments hold.
+    partly = integrale.rules(3, np.ma.masked_array([0, 0], mask=[False, True]), 1, ["x", "y"],
+                             errors="coerce")
+    assert partly.error[0] == "'x' is not a valid integer value."
+    assert np.ma.getmaskarray(partly.error).tolist() == [False, True]
+    with pytest.raises(integrale.ConvertError, match="'x'"):
+        integrale.rules(3, np.ma.masked_array([0, 0], mask=[False, True]), 1, ["x", 4])
+    assert np.ma.getmaskarray(integrale.trapezoid(
+        3, np.ma.masked_array([0, 0], mask=[False, True]), 1, [4, "x"])).tolist() == [False, True]
     # The mask broadcasts with the other arguments.
     broadcast = integrale.simpson(3, np.ma.masked_array([0, 0.5], mask=[True, False]), 1,
                                   [[4], [8]])
