@@ -1,5 +1,5 @@
 # The two set-up commands of the README, and the project's other chores.
-.PHONY: all deps build run test test-unit test-default test-release test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
+.PHONY: all deps build run docs test test-unit test-default test-release test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
 
 all: build
 
@@ -12,6 +12,11 @@ build: deps
 
 run: build
 	build/default/app/integrale
+
+# The HTML reference of the Python module, into build/default/docs/html.
+docs: deps
+	cmake --preset default
+	cmake --build --preset default --target integrale_python_docs
 
 # The fuzzers run first so that the test runner's summary closes the output.
 test: deps fuzz-smoke test-default test-release test-sanitize

@@ -65,7 +65,7 @@ def batch_cases():
                          "exponent": exponent[:BATCH_CASES].astype(str),
                          "a": [f"{x:.6f}" for x in a[:BATCH_CASES]],
                          "b": [f"{x:.6f}" for x in b[:BATCH_CASES]],
-                         "steps": (n[:BATCH_CASES] * 40).astype(str)})
+                         "n": (n[:BATCH_CASES] * 40).astype(str)})
 
 
 def dask_against_batch(repetitions):
