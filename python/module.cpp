@@ -1,6 +1,7 @@
 // The compiled part of the Python package `integrale`: thin bindings over the window's command
 // and the rules on flat arrays. Broadcasting, the conversion of Python values and the error
-// classes live in the package's Python code; everything here runs without the GIL.
+// classes live in the package's Python code; every computation here runs without the GIL, on at
+// most the `threads` it is given (0: the process's budget), and stops at a signal.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -23,6 +24,7 @@
 #include "commands/error_box_text.h"
 #include "commands/window_error.h"
 #include "engine/integrand_choices.h"
+#include "engine/stop_request.h"
 #include "numtext/convert_error.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
@@ -35,6 +37,37 @@ namespace integrale {
 
 namespace {
 
+// Python's check for signals, with the GIL taken back for that moment only: true when a handler
+// raised (SIGINT's raises KeyboardInterrupt), its exception then pending.
+bool PythonSignalRaised(void* /*context*/) noexcept {
+  try {
+    const py::gil_scoped_acquire locked;
+    return PyErr_CheckSignals() != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+// Runs `compute` without the GIL, on at most `threads` threads (0: the process's budget), and
+// stoppable: a signal handler that raises stops the computation between two blocks of its work,
+// and its exception comes out here, the floating-point environment clean and the pool idle.
+template <class Compute>
+auto Unlocked(unsigned threads, Compute compute) {
+  StopRequest stop(&PythonSignalRaised, nullptr);
+  const CallLimits limits{&stop, threads == 0 ? std::nullopt : std::optional<unsigned>(threads)};
+  try {
+    const ScopedCallLimits scoped(limits);
+    const py::gil_scoped_release unlocked;
+    return compute();
+  } catch (const Stopped&) {
+    ResetFloatEnvironment();
+    if (PyErr_Occurred() == nullptr) {
+      PyErr_SetNone(PyExc_KeyboardInterrupt);
+    }
+    throw py::error_already_set();
+  }
+}
+
 // Five texts in the order of a --batch line: choice, exponent, a, b, steps.
 using CaseTexts = std::array<std::string, 5>;
 
@@ -44,15 +77,18 @@ CaseInput CaseInputOf(const CaseTexts& texts) {
 
 // The window reads the system's decimal mark before each calculation; so does every call here,
 // before it lets other threads in.
-std::vector<CaseAnswer> RunFieldCases(const std::vector<CaseTexts>& cases) {
+std::vector<CaseAnswer> RunFieldCases(const std::vector<CaseTexts>& cases, unsigned threads) {
   ReadDecimalMark();
-  std::vector<CaseAnswer> answers;
-  answers.reserve(cases.size());
-  const py::gil_scoped_release unlocked;
-  for (const CaseTexts& texts : cases) {
-    answers.push_back(RunCase(CaseInputOf(texts)));
-  }
-  return answers;
+  return Unlocked(threads, [&cases] {
+    std::vector<CaseAnswer> answers;
+    answers.reserve(cases.size());
+    StopRequest* const stop = CurrentCallLimits().stop;
+    for (const CaseTexts& texts : cases) {
+      stop->ThrowIfRequested();
+      answers.push_back(RunCase(CaseInputOf(texts)));
+    }
+    return answers;
+  });
 }
 
 template <class T>
@@ -60,18 +96,22 @@ using FlatArray = py::array_t<T, py::array::c_style | py::array::forcecast>;
 
 // The values behind the window's texts, for checking that the rules on numbers give the very
 // same bits: a row of T, M and S per case, NaN where the case fails.
-FlatArray<Real> RunWindowValues(const std::vector<CaseTexts>& cases) {
+FlatArray<Real> RunWindowValues(const std::vector<CaseTexts>& cases, unsigned threads) {
   ReadDecimalMark();
   FlatArray<Real> values({static_cast<py::ssize_t>(cases.size()), py::ssize_t{3}});
   Real* out = values.mutable_data();
-  const py::gil_scoped_release unlocked;
-  for (const CaseTexts& texts : cases) {
-    const CaseAnswer answer = RunCase(CaseInputOf(texts));
-    constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
-    *out++ = answer.Ok() ? answer.values.ClosedResult : nan;
-    *out++ = answer.Ok() ? answer.values.OpenResult : nan;
-    *out++ = answer.Ok() ? answer.values.InterpolatedResult : nan;
-  }
+  Unlocked(threads, [&cases, out]() mutable {
+    StopRequest* const stop = CurrentCallLimits().stop;
+    for (const CaseTexts& texts : cases) {
+      stop->ThrowIfRequested();
+      const CaseAnswer answer = RunCase(CaseInputOf(texts));
+      constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
+      *out++ = answer.Ok() ? answer.values.ClosedResult : nan;
+      *out++ = answer.Ok() ? answer.values.OpenResult : nan;
+      *out++ = answer.Ok() ? answer.values.InterpolatedResult : nan;
+    }
+    return 0;
+  });
   return values;
 }
 
@@ -88,7 +128,8 @@ std::span<T> SpanOf(FlatArray<T>& array) {
 std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFailure>> RunRules(
     const FlatArray<std::int32_t>& choice, const FlatArray<std::int32_t>& exponent,
     const FlatArray<Real>& lower, const FlatArray<Real>& upper,
-    const FlatArray<std::int32_t>& steps, RuleSet wanted, bool stop_at_first_failure) {
+    const FlatArray<std::int32_t>& steps, RuleSet wanted, bool stop_at_first_failure,
+    unsigned threads) {
   const py::ssize_t n = choice.size();
   if (exponent.size() != n || lower.size() != n || upper.size() != n || steps.size() != n) {
     throw py::value_error("the case arrays differ in size");
@@ -99,11 +140,9 @@ std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFa
   const RuleCases cases{SpanOf(choice), SpanOf(exponent), SpanOf(lower), SpanOf(upper),
                         SpanOf(steps)};
   const RuleOutputs outputs{SpanOf(closed), SpanOf(open), SpanOf(interpolated)};
-  std::vector<RuleFailure> failures;
-  {
-    const py::gil_scoped_release unlocked;
-    failures = RunRuleCases(cases, wanted, outputs, stop_at_first_failure);
-  }
+  std::vector<RuleFailure> failures = Unlocked(threads, [&] {
+    return RunRuleCases(cases, wanted, outputs, stop_at_first_failure, threads);
+  });
   return {std::move(closed), std::move(open), std::move(interpolated), std::move(failures)};
 }
 
@@ -154,12 +193,10 @@ FlatArray<T> ArrayOf(const std::vector<T>& values) {
 
 // The columns of kTableColumns under their Python names, each as its kind holds it.
 py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-                 const FlatArray<Real>& b, std::int32_t steps, int doublings) {
-  TableColumns columns;
-  {
-    const py::gil_scoped_release unlocked;
-    columns = TableColumnsOf({choice, exponent, RealOf(a), RealOf(b), steps}, doublings);
-  }
+                 const FlatArray<Real>& b, std::int32_t steps, int doublings, unsigned threads) {
+  const CaseValues values{choice, exponent, RealOf(a), RealOf(b), steps};
+  const TableColumns columns =
+      Unlocked(threads, [&values, doublings] { return TableColumnsOf(values, doublings); });
   py::dict table;
   for (std::size_t i = 0; i < kTableColumns.size(); ++i) {
     const TableColumn& column = kTableColumns[i];
@@ -226,14 +263,14 @@ PYBIND11_MODULE(_core, m) {
   integrale::ResetFloatEnvironment();
   BindTypes(m);
 
-  m.def("run_field_cases", &RunFieldCases, py::arg("cases"),
+  m.def("run_field_cases", &RunFieldCases, py::arg("cases"), py::arg("threads") = 0,
         "Runs the window's Calculate on each case of five field texts; gives a CaseAnswer per "
         "case.");
   m.def("run_rules", &RunRules, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
-        py::arg("n"), py::arg("wanted"), py::arg("stop_at_first_failure"),
+        py::arg("n"), py::arg("wanted"), py::arg("stop_at_first_failure"), py::arg("threads") = 0,
         "Runs the rules over flat arrays of cases; gives the closed, open and interpolated "
         "values and the Failures in array order.");
-  m.def("window_values", &RunWindowValues, py::arg("cases"),
+  m.def("window_values", &RunWindowValues, py::arg("cases"), py::arg("threads") = 0,
         "The values behind the window's three texts for each case of five field texts, as rows "
         "of numpy.longdouble; NaN where the case fails.");
   m.def(
@@ -281,25 +318,29 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "exact",
       [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-         const FlatArray<Real>& b) {
-        const TrueValue answer = TrueIntegral(choice, exponent, RealOf(a), RealOf(b));
+         const FlatArray<Real>& b, unsigned threads) {
+        const Real low = RealOf(a);
+        const Real high = RealOf(b);
+        const TrueValue answer = Unlocked(
+            threads, [=] { return TrueIntegral(choice, exponent, low, high); });
         return std::make_pair(answer.kind, ScalarOf(answer.value));
       },
-      py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
+      py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("threads") = 0,
       "The true integral as (ExactKind, value); the value is 0 where the kind is not VALUE.");
   m.def(
       "failing_node",
       [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-         const FlatArray<Real>& b, std::int32_t steps) {
+         const FlatArray<Real>& b, std::int32_t steps, unsigned threads) {
+        const CaseValues values{choice, exponent, RealOf(a), RealOf(b), steps};
         std::optional<NodeAnswer> node =
-            FailingNodeOf({choice, exponent, RealOf(a), RealOf(b), steps});
+            Unlocked(threads, [&values] { return FailingNodeOf(values); });
         return node ? py::make_tuple(ScalarOf(node->x), node->error_class, node->error)
                     : py::object(py::none());
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("steps"),
-      "The node where the calculation fails as (x, error_class, error), or None.");
+      py::arg("threads") = 0, "The node where the calculation fails as (x, error_class, error), or None.");
   m.def("table", &TableOf, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
-        py::arg("steps"), py::arg("doublings"),
+        py::arg("steps"), py::arg("doublings"), py::arg("threads") = 0,
         "The convergence table as a dict of the columns of TABLE_COLUMNS, with the ExactKind of "
         "the true value and whether the table was cut short.");
   m.def(

@@ -107,9 +107,9 @@ def exact(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike,
 def exact_kind(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike,
                exponent: npt.ArrayLike = 0, *, workers: int | None = None,
                ) -> tuple[str, np.longdouble]:
-    _native.forward_workers(_checks.workers(workers))
+    threads = _checks.workers(workers)
     choice, exponent, a, b = _case(choice, a, b, exponent)
-    kind, value = _native.exact(choice, exponent, a, b)
+    kind, value = _native.exact(choice, exponent, a, b, threads)
     return kind, value if kind == "value" else np.longdouble("nan")
 
 
@@ -144,19 +144,19 @@ exact_kind.__doc__ = _doc(
 def failing_node(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
                  exponent: npt.ArrayLike = 0, *, workers: int | None = None,
                  ) -> FailingNode | None:
-    _native.forward_workers(_checks.workers(workers))
+    threads = _checks.workers(workers)
     choice, exponent, a, b = _case(choice, a, b, exponent)
-    node = _native.failing_node(choice, exponent, a, b, _scalar_integer(n, "n"))
+    node = _native.failing_node(choice, exponent, a, b, _scalar_integer(n, "n"), threads)
     return None if node is None else FailingNode(*node)
 
 
 def table(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
           doublings: int, exponent: npt.ArrayLike = 0, *, workers: int | None = None) -> Any:
-    _native.forward_workers(_checks.workers(workers))
+    threads = _checks.workers(workers)
     choice, exponent, a, b = _case(choice, a, b, exponent)
     steps = _scalar_integer(n, "n")
     doublings = _checks.integer_in(doublings, "doublings", 0, _MOST_DOUBLINGS)
-    answer = _native.table(choice, exponent, a, b, steps, doublings)
+    answer = _native.table(choice, exponent, a, b, steps, doublings, threads)
     columns = dict(answer.columns)
     rows = len(columns["n"])
     try:

@@ -94,14 +94,15 @@ def _answer_frame(columns: dict[str, Any], index: Any) -> Any:
     return frame
 
 
-def answer_columns(rows: Sequence[Sequence[str]], output: str) -> dict[str, Any]:
+def answer_columns(rows: Sequence[Sequence[str]], output: str,
+                   threads: int | None = None) -> dict[str, Any]:
     """The answers to rows of five texts, by column of ANSWER_COLUMNS."""
-    answers = _native.field_answers(rows)
+    answers = _native.field_answers(rows, threads)
     columns: dict[str, Any] = {
         name: np.array([getattr(a, name) for a in answers] or [], dtype=object)
         for name in ANSWER_COLUMNS}
     if output == "number":
-        values = _native.field_values(rows).reshape(len(rows), 3)
+        values = _native.field_values(rows, threads).reshape(len(rows), 3)
         for position, name in enumerate(_RULE_COLUMNS):
             columns[name] = np.ascontiguousarray(values[:, position])
     return columns
@@ -157,9 +158,9 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     [1.4936498965088869263, nan]
     """
     wanted = _checks.one_of(output, "output", OUTPUTS)
-    _native.forward_workers(_checks.workers(workers))
+    threads = _checks.workers(workers)
     rows, index = _rows_of(cases)
-    columns = answer_columns(rows, wanted)
+    columns = answer_columns(rows, wanted, threads)
     try:
         import pandas  # noqa: F401
     except ImportError:

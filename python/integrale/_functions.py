@@ -70,8 +70,8 @@ def text_rules(choice: str = "", a: str = "", b: str = "", n: str = "", exponent
     for name, value in fields.items():
         if not isinstance(value, str):
             raise TypeError(f"{name} must be a text, not {_checks.type_name(value)}")
-    _native.forward_workers(_checks.workers(workers))
-    [answer] = _native.field_answers([[choice, exponent, a, b, n]])
+    threads = _checks.workers(workers)
+    [answer] = _native.field_answers([[choice, exponent, a, b, n]], threads)
     if answer.error_class:
         raise error_of(answer.error_class, answer.error)
     return TextRules(answer.trapezoid, answer.midpoint, answer.simpson)

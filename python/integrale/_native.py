@@ -1,5 +1,9 @@
 """Every call into the compiled core, in one place: the rest of the package sees Python values
-(texts, tuples of plain types, NumPy arrays) and never the core's own shapes."""
+(texts, tuples of plain types, NumPy arrays) and never the core's own shapes.
+
+Every call that computes releases the GIL, runs on at most ``workers`` threads (None: the
+process's thread budget) and stops at a signal whose handler raises, such as SIGINT's
+KeyboardInterrupt."""
 
 from __future__ import annotations
 
@@ -52,37 +56,35 @@ def _kind_word(kind: _core.ExactKind) -> str:
     return kind.name.lower().replace("_", " ")
 
 
-def forward_workers(workers: int | None) -> None:
-    """Hands the caller's thread count to the core: None is the thread budget.
-
-    The core takes no thread count of its own yet; until it does, every call runs on the
-    process's pool as before, whatever the count.
-    """
-    del workers
+def _threads(workers: int | None) -> int:
+    """The core's thread count: 0 leaves it to the thread budget."""
+    return 0 if workers is None else workers
 
 
-def field_answers(rows: Sequence[Sequence[str]]) -> list[FieldAnswer]:
+def field_answers(rows: Sequence[Sequence[str]], workers: int | None = None,
+                  ) -> list[FieldAnswer]:
     """The calculator's answers to rows of five texts: choice, exponent, a, b, n."""
     return [FieldAnswer(answer.closed, answer.open, answer.interpolated,
                         "" if answer.error_class is None else answer.error_class.name,
                         answer.error)
-            for answer in _core.run_field_cases(rows)]
+            for answer in _core.run_field_cases(rows, _threads(workers))]
 
 
-def field_values(rows: Sequence[Sequence[str]]) -> npt.NDArray[np.longdouble]:
+def field_values(rows: Sequence[Sequence[str]], workers: int | None = None,
+                 ) -> npt.NDArray[np.longdouble]:
     """T, M and S behind the answers to rows of five texts, one row each, NaN where it fails."""
-    return _core.window_values(rows)
+    return _core.window_values(rows, _threads(workers))
 
 
 def run_rules(wanted: str, choice: npt.NDArray[np.int32], exponent: npt.NDArray[np.int32],
               a: npt.NDArray[np.longdouble], b: npt.NDArray[np.longdouble],
-              n: npt.NDArray[np.int32], stop_at_first_failure: bool,
+              n: npt.NDArray[np.int32], stop_at_first_failure: bool, workers: int | None = None,
               ) -> tuple[npt.NDArray[np.longdouble], npt.NDArray[np.longdouble],
                          npt.NDArray[np.longdouble], list[Failure]]:
     """T, M and S over flat arrays of cases (only the ``wanted`` ones are computed), and the
     failures in array order; the choice is already clamped to 1..5."""
     closed, open_, interpolated, failures = _core.run_rules(
-        choice, exponent, a, b, n, _RULE_SETS[wanted], stop_at_first_failure)
+        choice, exponent, a, b, n, _RULE_SETS[wanted], stop_at_first_failure, _threads(workers))
     return closed, open_, interpolated, _failures(failures)
 
 
@@ -99,16 +101,16 @@ def parse_integers(texts: list[str]) -> tuple[npt.NDArray[np.int32], list[Failur
 
 
 def exact(choice: int, exponent: int, a: np.longdouble, b: np.longdouble,
-          ) -> tuple[str, np.longdouble]:
+          workers: int | None = None) -> tuple[str, np.longdouble]:
     """The true integral as (kind, value): "value", "none", "divergent" or "out of range"."""
-    kind, value = _core.exact(choice, exponent, a, b)
+    kind, value = _core.exact(choice, exponent, a, b, _threads(workers))
     return _kind_word(kind), value
 
 
 def failing_node(choice: int, exponent: int, a: np.longdouble, b: np.longdouble, n: int,
-                 ) -> tuple[np.longdouble, str, str] | None:
+                 workers: int | None = None) -> tuple[np.longdouble, str, str] | None:
     """(x, error class, message) of the node where the calculation fails, or None."""
-    node = _core.failing_node(choice, exponent, a, b, n)
+    node = _core.failing_node(choice, exponent, a, b, n, _threads(workers))
     return None if node is None else (node[0], str(node[1]), str(node[2]))
 
 
@@ -121,10 +123,10 @@ class TableColumns(NamedTuple):
 
 
 def table(choice: int, exponent: int, a: np.longdouble, b: np.longdouble, n: int,
-          doublings: int) -> TableColumns:
+          doublings: int, workers: int | None = None) -> TableColumns:
     """The rows for N, 2N, ..., 2^doublings N (fewer when 2^k N leaves 32 bits), by column:
     those of TABLE_COLUMNS; the true value's column is NaN where there is none."""
-    raw: dict[str, Any] = _core.table(choice, exponent, a, b, n, doublings)
+    raw: dict[str, Any] = _core.table(choice, exponent, a, b, n, doublings, _threads(workers))
     columns = {name: raw[name] for name, _ in TABLE_COLUMNS}
     return TableColumns(columns, _kind_word(raw["exact_kind"]), bool(raw["cut_short"]))
 

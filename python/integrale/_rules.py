@@ -95,7 +95,7 @@ def _case_index(case: int, shape: tuple[int, ...]) -> tuple[int, ...] | None:
 def _run(wanted: str, arguments: list[Any], errors: str, workers: Any) -> Rules:
     """The wanted rules on the broadcast cases that can run; their errors raised or kept."""
     errors = _checks.one_of(errors, "errors", ERRORS)
-    _native.forward_workers(_checks.workers(workers))
+    threads = _checks.workers(workers)
     cases = _cases(arguments)
     size = int(np.prod(cases.shape, dtype=np.intp))
     runs = np.ones(size, dtype=bool)
@@ -111,7 +111,7 @@ def _run(wanted: str, arguments: list[Any], errors: str, workers: Any) -> Rules:
     choice, a, b, n, exponent = (values if live.size == size else values[live]
                                  for values in cases.inputs)
     closed, open_, interpolated, run_failures = _native.run_rules(
-        wanted, choice, exponent, a, b, n, stop_at_first)
+        wanted, choice, exponent, a, b, n, stop_at_first, threads)
     failures = dict(cases.failures)
     for position, cls, msg in run_failures:
         failures[int(live[position])] = (cls, msg, "")
