@@ -36,7 +36,7 @@ struct NodeSchedule {
   std::uint64_t block_work = 1u << 15;
   // Helpers: the pool threads that may work on this thread's blocks beside it; 0 keeps the run
   // on this thread. By default as many as the pool's budget leaves beside this thread.
-  std::optional<unsigned> helpers;
+  std::optional<unsigned> helpers = std::nullopt;
   // The threads that share the work; the process's pool when null.
   ComputePool* pool = nullptr;
   // The caller's limits where it set them (engine/stop_request.h): a request to stop, asked
@@ -46,8 +46,11 @@ struct NodeSchedule {
 
   ComputePool& Pool() const { return pool != nullptr ? *pool : ComputePool::OfProcess(); }
   unsigned Helpers() const {
+    if (helpers.has_value()) {
+      return *helpers;
+    }
     const unsigned budget = Pool().Threads();
-    return helpers.value_or(std::clamp(threads.value_or(budget), 1u, budget) - 1);
+    return std::clamp(threads.value_or(budget), 1u, budget) - 1;
   }
   void ThrowIfStopped() const {
     if (stop != nullptr) [[unlikely]] {
