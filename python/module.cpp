@@ -24,7 +24,9 @@
 #include "commands/error_box_text.h"
 #include "commands/window_error.h"
 #include "engine/integrand_choices.h"
+#include "engine/compute_pool.h"
 #include "engine/stop_request.h"
+#include "engine/thread_budget.h"
 #include "numtext/convert_error.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
@@ -48,13 +50,26 @@ bool PythonSignalRaised(void* /*context*/) noexcept {
   }
 }
 
+// The threads of a call: the caller's count (workers=) first, else the process's budget as it
+// was when the module first computed. The caller's count comes before every other source, so a
+// count above the pool's budget widens it; the calls that take the default stay within theirs.
+unsigned ThreadsOfCall(unsigned threads) {
+  ComputePool& pool = ComputePool::OfProcess();
+  static const unsigned budget = pool.Threads();
+  const unsigned wanted = threads == 0 ? budget : std::min(threads, kMostThreads);
+  if (wanted > pool.Threads()) {
+    pool.SetThreads(wanted);
+  }
+  return wanted;
+}
+
 // Runs `compute` without the GIL, on at most `threads` threads (0: the process's budget), and
 // stoppable: a signal handler that raises stops the computation between two blocks of its work,
 // and its exception comes out here, the floating-point environment clean and the pool idle.
 template <class Compute>
 auto Unlocked(unsigned threads, Compute compute) {
   StopRequest stop(&PythonSignalRaised, nullptr);
-  const CallLimits limits{&stop, threads == 0 ? std::nullopt : std::optional<unsigned>(threads)};
+  const CallLimits limits{&stop, ThreadsOfCall(threads)};
   try {
     const ScopedCallLimits scoped(limits);
     const py::gil_scoped_release unlocked;
@@ -141,7 +156,8 @@ std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFa
                         SpanOf(steps)};
   const RuleOutputs outputs{SpanOf(closed), SpanOf(open), SpanOf(interpolated)};
   std::vector<RuleFailure> failures = Unlocked(threads, [&] {
-    return RunRuleCases(cases, wanted, outputs, stop_at_first_failure, threads);
+    return RunRuleCases(cases, wanted, outputs, stop_at_first_failure,
+                        *CurrentCallLimits().threads);
   });
   return {std::move(closed), std::move(open), std::move(interpolated), std::move(failures)};
 }
