@@ -31,6 +31,7 @@
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
 #include "python/analysis_bindings.h"
+#include "python/field_cases.h"
 #include "python/rule_cases.h"
 
 namespace py = pybind11;
@@ -86,24 +87,20 @@ auto Unlocked(unsigned threads, Compute compute) {
 // Five texts in the order of a --batch line: choice, exponent, a, b, steps.
 using CaseTexts = std::array<std::string, 5>;
 
-CaseInput CaseInputOf(const CaseTexts& texts) {
-  return {texts[0], texts[1], texts[2], texts[3], texts[4]};
-}
-
 // The window reads the system's decimal mark before each calculation; so does every call here,
 // before it lets other threads in.
-std::vector<CaseAnswer> RunFieldCases(const std::vector<CaseTexts>& cases, unsigned threads) {
+std::vector<CaseAnswer> RunFieldRows(const std::vector<CaseTexts>& cases, unsigned threads) {
   ReadDecimalMark();
-  return Unlocked(threads, [&cases] {
-    std::vector<CaseAnswer> answers;
-    answers.reserve(cases.size());
-    StopRequest* const stop = CurrentCallLimits().stop;
+  std::array<std::vector<std::string>, 5> fields;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    fields[f].reserve(cases.size());
     for (const CaseTexts& texts : cases) {
-      stop->ThrowIfRequested();
-      answers.push_back(RunCase(CaseInputOf(texts)));
+      fields[f].push_back(texts[f]);
     }
-    return answers;
-  });
+  }
+  const FieldColumns columns{fields[0], fields[1], fields[2], fields[3], fields[4]};
+  return Unlocked(threads,
+                  [&columns] { return RunFieldCases(columns, *CurrentCallLimits().threads); });
 }
 
 template <class T>
@@ -111,6 +108,10 @@ using FlatArray = py::array_t<T, py::array::c_style | py::array::forcecast>;
 
 // The values behind the window's texts, for checking that the rules on numbers give the very
 // same bits: a row of T, M and S per case, NaN where the case fails.
+CaseInput CaseInputOf(const CaseTexts& texts) {
+  return {texts[0], texts[1], texts[2], texts[3], texts[4]};
+}
+
 FlatArray<Real> RunWindowValues(const std::vector<CaseTexts>& cases, unsigned threads) {
   ReadDecimalMark();
   FlatArray<Real> values({static_cast<py::ssize_t>(cases.size()), py::ssize_t{3}});
@@ -128,6 +129,56 @@ FlatArray<Real> RunWindowValues(const std::vector<CaseTexts>& cases, unsigned th
     return 0;
   });
   return values;
+}
+
+py::str TextOf(const std::string& text) { return {text.data(), text.size()}; }
+
+// A batch's answer by column, from cases of five texts given by field: the three result texts,
+// the error's class as the window names it ("" where none) and its text; with `values`, T, M and
+// S as numpy.longdouble too, NaN where the case fails (else None).
+py::tuple BatchColumns(const std::vector<std::string>& choice,
+                       const std::vector<std::string>& exponent,
+                       const std::vector<std::string>& lower, const std::vector<std::string>& upper,
+                       const std::vector<std::string>& steps, bool values, unsigned threads) {
+  const std::size_t n = choice.size();
+  if (exponent.size() != n || lower.size() != n || upper.size() != n || steps.size() != n) {
+    throw py::value_error("the field columns differ in size");
+  }
+  ReadDecimalMark();
+  const FieldColumns columns{choice, exponent, lower, upper, steps};
+  const std::vector<CaseAnswer> answers = Unlocked(
+      threads, [&columns] { return RunFieldCases(columns, *CurrentCallLimits().threads); });
+  const auto size = static_cast<py::ssize_t>(n);
+  py::list closed(size), open(size), interpolated(size), error_class(size), error(size);
+  const py::str none;
+  for (std::size_t i = 0; i < n; ++i) {
+    const CaseAnswer& answer = answers[i];
+    const auto at = static_cast<py::ssize_t>(i);
+    closed[at] = TextOf(answer.closed);
+    open[at] = TextOf(answer.open);
+    interpolated[at] = TextOf(answer.interpolated);
+    if (answer.error_class) {
+      const std::string_view name = ErrorClassName(*answer.error_class);
+      error_class[at] = py::str(name.data(), name.size());
+    } else {
+      error_class[at] = none;
+    }
+    error[at] = TextOf(answer.error);
+  }
+  py::object numbers = py::none();
+  if (values) {
+    FlatArray<Real> t(size), m(size), s(size);
+    constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
+    for (std::size_t i = 0; i < n; ++i) {
+      const CaseAnswer& answer = answers[i];
+      const auto at = static_cast<py::ssize_t>(i);
+      t.mutable_data()[at] = answer.Ok() ? answer.values.ClosedResult : nan;
+      m.mutable_data()[at] = answer.Ok() ? answer.values.OpenResult : nan;
+      s.mutable_data()[at] = answer.Ok() ? answer.values.InterpolatedResult : nan;
+    }
+    numbers = py::make_tuple(t, m, s);
+  }
+  return py::make_tuple(closed, open, interpolated, error_class, error, numbers);
 }
 
 template <class T>
@@ -279,13 +330,17 @@ PYBIND11_MODULE(_core, m) {
   integrale::ResetFloatEnvironment();
   BindTypes(m);
 
-  m.def("run_field_cases", &RunFieldCases, py::arg("cases"), py::arg("threads") = 0,
+  m.def("run_field_cases", &RunFieldRows, py::arg("cases"), py::arg("threads") = 0,
         "Runs the window's Calculate on each case of five field texts; gives a CaseAnswer per "
         "case.");
   m.def("run_rules", &RunRules, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
         py::arg("n"), py::arg("wanted"), py::arg("stop_at_first_failure"), py::arg("threads") = 0,
         "Runs the rules over flat arrays of cases; gives the closed, open and interpolated "
         "values and the Failures in array order.");
+  m.def("batch_columns", &BatchColumns, py::arg("choice"), py::arg("exponent"), py::arg("a"),
+        py::arg("b"), py::arg("n"), py::arg("values"), py::arg("threads") = 0,
+        "Answers cases of five texts given by field: the columns closed, open, interpolated, "
+        "error_class and error as lists of texts, and with values the arrays T, M and S.");
   m.def("window_values", &RunWindowValues, py::arg("cases"), py::arg("threads") = 0,
         "The values behind the window's three texts for each case of five field texts, as rows "
         "of numpy.longdouble; NaN where the case fails.");

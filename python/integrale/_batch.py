@@ -19,7 +19,6 @@ _LINE_ORDER = ("choice", "exponent", "a", "b", "n")
 _INTEGER_COLUMNS = ("choice", "exponent", "n")
 #: The answer's columns: the three results, and the error's class and message.
 ANSWER_COLUMNS = ("trapezoid", "midpoint", "simpson", "error_class", "error")
-_RULE_COLUMNS = ANSWER_COLUMNS[:3]
 OUTPUTS = ("text", "number")
 
 
@@ -42,7 +41,14 @@ def _field_text(value: Any, integer: bool) -> str:
     return str(value)
 
 
-def _frame_rows(cases: Any) -> list[list[str]]:
+def _column_texts(values: list[Any], integer: bool) -> list[str]:
+    """A column's cells as field texts; a column of texts alone is taken as it is."""
+    if all(type(v) is str for v in values):
+        return values
+    return [_field_text(v, integer) for v in values]
+
+
+def _frame_fields(cases: Any) -> list[list[str]]:
     columns = {}
     for column in cases.columns:
         name = _OLD_CASE_COLUMNS.get(column, column)
@@ -56,12 +62,11 @@ def _frame_rows(cases: Any) -> list[list[str]]:
                           DeprecationWarning, stacklevel=4)
         columns[name] = cases[column].tolist()
     empty = [""] * len(cases)
-    texts = [[_field_text(v, name in _INTEGER_COLUMNS) for v in columns[name]]
-             if name in columns else empty for name in _LINE_ORDER]
-    return [list(row) for row in zip(*texts)]
+    return [_column_texts(columns[name], name in _INTEGER_COLUMNS) if name in columns else empty
+            for name in _LINE_ORDER]
 
 
-def _sequence_rows(cases: Any) -> list[list[str]]:
+def _sequence_fields(cases: Any) -> list[list[str]]:
     if isinstance(cases, np.ndarray):
         if cases.ndim != 2:
             raise ValueError("a NumPy array of cases must have two dimensions: rows of texts")
@@ -73,14 +78,14 @@ def _sequence_rows(cases: Any) -> list[list[str]]:
                              f"{', '.join(_LINE_ORDER)}")
         texts = [_field_text(v, name in _INTEGER_COLUMNS) for v, name in zip(row, _LINE_ORDER)]
         rows.append(texts + [""] * (len(CASE_COLUMNS) - len(texts)))
-    return rows
+    return [list(field) for field in zip(*rows)] if rows else [[] for _ in _LINE_ORDER]
 
 
-def _rows_of(cases: Any) -> tuple[list[list[str]], Any]:
-    """The cases as rows of five texts in the order of a --batch line, and the index to keep."""
+def _fields_of(cases: Any) -> tuple[list[list[str]], Any]:
+    """The cases' texts by field in the order of a --batch line, and the index to keep."""
     if hasattr(cases, "columns") and hasattr(cases, "index"):
-        return _frame_rows(cases), cases.index
-    return _sequence_rows(cases), None
+        return _frame_fields(cases), cases.index
+    return _sequence_fields(cases), None
 
 
 def _answer_frame(columns: dict[str, Any], index: Any) -> Any:
@@ -94,18 +99,11 @@ def _answer_frame(columns: dict[str, Any], index: Any) -> Any:
     return frame
 
 
-def answer_columns(rows: Sequence[Sequence[str]], output: str,
+def answer_columns(fields: Sequence[list[str]], output: str,
                    threads: int | None = None) -> dict[str, Any]:
-    """The answers to rows of five texts, by column of ANSWER_COLUMNS."""
-    answers = _native.field_answers(rows, threads)
-    columns: dict[str, Any] = {
-        name: np.array([getattr(a, name) for a in answers] or [], dtype=object)
-        for name in ANSWER_COLUMNS}
-    if output == "number":
-        values = _native.field_values(rows, threads).reshape(len(rows), 3)
-        for position, name in enumerate(_RULE_COLUMNS):
-            columns[name] = np.ascontiguousarray(values[:, position])
-    return columns
+    """The answers to cases given by field in the order of a --batch line, by column of
+    ANSWER_COLUMNS."""
+    return _native.batch_columns(fields, output == "number", threads)
 
 
 def batch(cases: Any, *, output: Literal["text", "number"] = "text",
@@ -159,12 +157,12 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     """
     wanted = _checks.one_of(output, "output", OUTPUTS)
     threads = _checks.workers(workers)
-    rows, index = _rows_of(cases)
-    columns = answer_columns(rows, wanted, threads)
+    fields, index = _fields_of(cases)
+    columns = answer_columns(fields, wanted, threads)
     try:
         import pandas  # noqa: F401
     except ImportError:
-        table = np.empty(len(rows), dtype=[(c, columns[c].dtype) for c in ANSWER_COLUMNS])
+        table = np.empty(len(fields[0]), dtype=[(c, columns[c].dtype) for c in ANSWER_COLUMNS])
         for name in ANSWER_COLUMNS:
             table[name] = columns[name]
         return table

@@ -70,6 +70,25 @@ def field_answers(rows: Sequence[Sequence[str]], workers: int | None = None,
             for answer in _core.run_field_cases(rows, _threads(workers))]
 
 
+def batch_columns(fields: Sequence[list[str]], numbers: bool, workers: int | None = None,
+                  ) -> dict[str, npt.NDArray[Any]]:
+    """The answers to cases given by field (choice, exponent, a, b, n), by column: "trapezoid",
+    "midpoint", "simpson" as texts, or with ``numbers`` as numpy.longdouble (NaN where a case
+    fails), and "error_class" and "error", "" where a case succeeds."""
+    choice, exponent, a, b, n = fields
+    *texts, values = _core.batch_columns(choice, exponent, a, b, n, numbers, _threads(workers))
+    names = ("trapezoid", "midpoint", "simpson", "error_class", "error")
+    columns: dict[str, npt.NDArray[Any]] = {}
+    for name, column in zip(names, texts):
+        array = np.empty(len(column), dtype=object)
+        array[:] = column
+        columns[name] = array
+    if values is not None:
+        for name, value in zip(names, values):
+            columns[name] = value
+    return columns
+
+
 def field_values(rows: Sequence[Sequence[str]], workers: int | None = None,
                  ) -> npt.NDArray[np.longdouble]:
     """T, M and S behind the answers to rows of five texts, one row each, NaN where it fails."""

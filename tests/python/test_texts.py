@@ -28,9 +28,11 @@ def text_rules_of(row):
     return integrale.text_rules(choice, a, b, n, exponent)
 
 
-def test_batch_answers_as_the_tool_does(cli):
+# The rows are shared among the threads in chunks: any count gives the same answers in order.
+@pytest.mark.parametrize("workers", [None, 1, 2])
+def test_batch_answers_as_the_tool_does(cli, workers):
     rows = generated_cases(3000, seed=17)
-    answers = integrale.batch(pd.DataFrame(rows, columns=LINE))
+    answers = integrale.batch(pd.DataFrame(rows, columns=LINE), workers=workers)
     assert list(answers.index) == list(range(len(rows)))
     expected = run_cli_batch(cli, rows)
     got = [answer_line(row) for row in answers.itertuples()]
