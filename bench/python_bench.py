@@ -87,7 +87,9 @@ def dask_against_batch(repetitions):
     import distributed
 
     cases = batch_cases()
-    alone = best_of(repetitions, lambda: integrale.batch(cases))
+    # One thread in the process, as each worker process of the cluster has: the figure is what
+    # the second process adds, not what the pool's second thread adds.
+    alone = best_of(repetitions, lambda: integrale.batch(cases, workers=1))
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                                   dashboard_address=None) as cluster, \
             distributed.Client(cluster) as client:
@@ -113,7 +115,7 @@ def main(cli, loop, repetitions):
           f"| `integrale-cli --batch` on the same lines: {tool:.3f} s "
           f"| {tool / batch:.2f} × faster |")
     print(f"| `integrale.dask.batch`, {BATCH_CASES:,} cases, LocalCluster of 2 worker processes: "
-          f"{on_cluster:.3f} s | `integrale.batch` in one process: {alone:.3f} s "
+          f"{on_cluster:.3f} s | `integrale.batch` in one process on one thread: {alone:.3f} s "
           f"| {alone / on_cluster:.2f} × faster |")
     return 0
 

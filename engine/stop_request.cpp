@@ -8,12 +8,16 @@ thread_local CallLimits current_limits;
 
 }  // namespace
 
-const CallLimits& CurrentCallLimits() noexcept { return current_limits; }
+const CallLimits& CurrentCallLimits() noexcept {
+  return current_limits;
+}
 
 ScopedCallLimits::ScopedCallLimits(const CallLimits& limits) noexcept : earlier_(current_limits) {
   current_limits = limits;
 }
 
-ScopedCallLimits::~ScopedCallLimits() { current_limits = earlier_; }
+ScopedCallLimits::~ScopedCallLimits() {
+  current_limits = earlier_;
+}
 
 }  // namespace integrale

@@ -23,8 +23,8 @@
 #include "commands/calculator_case.h"
 #include "commands/error_box_text.h"
 #include "commands/window_error.h"
-#include "engine/integrand_choices.h"
 #include "engine/compute_pool.h"
+#include "engine/integrand_choices.h"
 #include "engine/stop_request.h"
 #include "engine/thread_budget.h"
 #include "numtext/convert_error.h"
@@ -131,7 +131,9 @@ FlatArray<Real> RunWindowValues(const std::vector<CaseTexts>& cases, unsigned th
   return values;
 }
 
-py::str TextOf(const std::string& text) { return {text.data(), text.size()}; }
+py::str TextOf(const std::string& text) {
+  return {text.data(), text.size()};
+}
 
 // A batch's answer by column, from cases of five texts given by field: the three result texts,
 // the error's class as the window names it ("" where none) and its text; with `values`, T, M and
@@ -392,8 +394,8 @@ PYBIND11_MODULE(_core, m) {
          const FlatArray<Real>& b, unsigned threads) {
         const Real low = RealOf(a);
         const Real high = RealOf(b);
-        const TrueValue answer = Unlocked(
-            threads, [=] { return TrueIntegral(choice, exponent, low, high); });
+        const TrueValue answer =
+            Unlocked(threads, [=] { return TrueIntegral(choice, exponent, low, high); });
         return std::make_pair(answer.kind, ScalarOf(answer.value));
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("threads") = 0,
@@ -409,7 +411,8 @@ PYBIND11_MODULE(_core, m) {
                     : py::object(py::none());
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("steps"),
-      py::arg("threads") = 0, "The node where the calculation fails as (x, error_class, error), or None.");
+      py::arg("threads") = 0,
+      "The node where the calculation fails as (x, error_class, error), or None.");
   m.def("table", &TableOf, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
         py::arg("steps"), py::arg("doublings"), py::arg("threads") = 0,
         "The convergence table as a dict of the columns of TABLE_COLUMNS, with the ExactKind of "

@@ -11,6 +11,10 @@ theirs, computed in the x87 80-bit format that NumPy calls ``numpy.longdouble``.
 - `batch` answers a table of cases of texts as ``integrale-cli --batch`` does, and
   `integrale.dask.batch` the same on a Dask cluster.
 
+Every call that computes releases the GIL, takes ``workers=`` (SciPy's meaning: the threads it
+may use, -1 for every core; by default the process's thread budget) and stops at Ctrl+C with
+``KeyboardInterrupt``.
+
 The five functions of x, chosen by number: 1 sqrt(4 - x**2), 2 sin(x)/x, 3 exp(-x**2),
 4 atan(x)/ln(2 + x**2), 5 x**exponent with an integer exponent.
 """

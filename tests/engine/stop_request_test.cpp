@@ -42,8 +42,8 @@ struct Schedule {
 // One thread in chunks of a few nodes, and helpers with blocks of a few nodes on a pool of
 // three threads, so that a check falls between every few nodes.
 std::vector<Schedule> Schedules() {
-  NodeSchedule shared{.parallel_from_work = 0, .chunk_work = 3, .slice_work = 2,
-                      .block_work = 7, .helpers = 2};
+  NodeSchedule shared{
+      .parallel_from_work = 0, .chunk_work = 3, .slice_work = 2, .block_work = 7, .helpers = 2};
   shared.pool = &ThreeThreads();
   return {{"one thread", NodeSchedule{.chunk_work = 3, .helpers = 0}}, {"shared", shared}};
 }
@@ -51,8 +51,8 @@ std::vector<Schedule> Schedules() {
 // T of exp(-x^2) over [-1, 1], as its bits.
 std::pair<std::uint64_t, std::uint16_t> Trapezoid(const NodeSchedule& schedule,
                                                   std::int32_t n = 1000) {
-  const RealBits bits =
-      RealBits::Of(ClosedTrapezoidOf(Real{-1}, Real{1}, n, GaussKernel{}, [] {}, schedule));
+  const RealBits bits = RealBits::Of(ClosedTrapezoidOf(
+      Real{-1}, Real{1}, n, GaussKernel{}, [] {}, schedule));
   return {bits.significand, bits.sign_exponent};
 }
 
