@@ -1,5 +1,5 @@
 # The two set-up commands of the README, and the project's other chores.
-.PHONY: all deps build run test test-unit test-default test-release test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
+.PHONY: all deps build run docs test test-unit test-default test-release test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
 
 all: build
 
@@ -12,6 +12,11 @@ build: deps
 
 run: build
 	build/default/app/integrale
+
+# The HTML reference of the Python module, into build/default/docs/html.
+docs: deps
+	cmake --preset default
+	cmake --build --preset default --target integrale_python_docs
 
 # The fuzzers run first so that the test runner's summary closes the output.
 test: deps fuzz-smoke test-default test-release test-sanitize
@@ -50,13 +55,14 @@ BENCH_REPETITIONS ?= 5
 bench: deps
 	cmake --preset release
 	cmake --build --preset release --target integrale_bench integrale integrale_minimal_window integrale_map_probe \
-	  integrale-cli integrale_python
+	  integrale-cli integrale_python integrale_rule_cases_loop
 	build/release/bench/integrale_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 	  --benchmark_report_aggregates_only=true --report=docs/performance.md
 	bench/startup.sh build/release >> docs/performance.md
 	bench/batch_memory.sh build/release/tools/integrale-cli >> docs/performance.md
 	PYTHONPATH=build/release/python/site /usr/bin/python3 bench/python_bench.py \
-	  build/release/tools/integrale-cli $(BENCH_REPETITIONS) >> docs/performance.md
+	  build/release/tools/integrale-cli build/release/bench/integrale_rule_cases_loop \
+	  $(BENCH_REPETITIONS) >> docs/performance.md
 	cat bench/performance_notes.md >> docs/performance.md
 
 screenshot: build

@@ -9,6 +9,7 @@
 #include "engine/integrand_rules.h"
 #include "engine/noting_kernel.h"
 #include "engine/quadrature.h"
+#include "engine/stop_request.h"
 
 namespace integrale {
 
@@ -32,6 +33,10 @@ CalculationOutcome RunCalculation(const CaseValues& values) {
         kernel);
     outcome.interpolated = InterpolatedValue(*outcome.closed, *outcome.open);
     ClearFloatFlags();
+  } catch (const Stopped&) {
+    // The caller's request, not an error of the calculation: it leaves it unanswered.
+    ResetFloatEnvironment();
+    throw;
   } catch (...) {
     const WindowError error = CurrentWindowError();
     outcome.error = CalculationError{std::string(ErrorClassName(error.error_class)),

@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """The Python module's figures for docs/performance.md, each a ratio against a baseline measured
-in the same run: integrale.rules over a NumPy array of cases against the same cases through
-integrale-cli --batch, and integrale.dask.batch on a LocalCluster of two worker processes
-against integrale.batch in one process.
+in the same run: integrale.rules over a NumPy array of small cases against a plain loop of the
+same rules on one thread in C++; integrale.batch on a DataFrame of texts against
+integrale-cli --batch on the same lines; and integrale.dask.batch on a LocalCluster of two worker
+processes against integrale.batch in one process.
 
-    PYTHONPATH=build/release/python/site /usr/bin/python3 bench/python_bench.py build/release/tools/integrale-cli [REPETITIONS]
+    PYTHONPATH=build/release/python/site /usr/bin/python3 bench/python_bench.py \
+        build/release/tools/integrale-cli build/release/bench/integrale_rule_cases_loop [REPETITIONS]
 """
 
+import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import numpy as np
@@ -18,7 +22,7 @@ import integrale
 import integrale.dask
 
 RULE_CASES = 100_000
-BATCH_CASES = 20_000
+BATCH_CASES = 100_000
 
 
 def best_of(repetitions, run):
@@ -43,20 +47,19 @@ def rule_cases():
     return choice, a, b, n, exponent
 
 
-def cli_lines(choice, a, b, n, exponent):
-    # 17 significant digits: the tool reads back a value near each double, not its exact bits,
-    # which costs it nothing more.
-    return "".join(f"{c}\t{e}\t{x:.17g}\t{y:.17g}\t{k}\n"
-                   for c, x, y, k, e in zip(choice, a, b, n, exponent)).encode()
-
-
-def rules_against_cli(cli, repetitions):
-    cases = rule_cases()
-    lines = cli_lines(*cases)
-    module = best_of(repetitions, lambda: integrale.rules(*cases))
-    tool = best_of(repetitions, lambda: subprocess.run([cli, "--batch"], input=lines,
-                                                        stdout=subprocess.DEVNULL, check=True))
-    return module, tool
+def rules_against_loop(loop, repetitions):
+    """integrale.rules and the plain loop of the same rules on one thread, on the same cases."""
+    choice, a, b, n, exponent = rule_cases()
+    with tempfile.NamedTemporaryFile(suffix=".cases") as file:
+        file.write(np.uint64(RULE_CASES).tobytes())
+        for values, dtype in ((choice, np.int32), (exponent, np.int32), (a, np.longdouble),
+                              (b, np.longdouble), (n, np.int32)):
+            file.write(np.ascontiguousarray(values, dtype=dtype).tobytes())
+        file.flush()
+        done = subprocess.run([loop, file.name, str(repetitions)], capture_output=True,
+                              text=True, check=True)
+    module = best_of(repetitions, lambda: integrale.rules(choice, a, b, n, exponent))
+    return module, float(done.stdout)
 
 
 def batch_cases():
@@ -65,7 +68,18 @@ def batch_cases():
                          "exponent": exponent[:BATCH_CASES].astype(str),
                          "a": [f"{x:.6f}" for x in a[:BATCH_CASES]],
                          "b": [f"{x:.6f}" for x in b[:BATCH_CASES]],
-                         "steps": (n[:BATCH_CASES] * 40).astype(str)})
+                         "n": (n[:BATCH_CASES] * 40).astype(str)})
+
+
+def batch_against_cli(cli, repetitions):
+    """integrale.batch on a DataFrame of texts and integrale-cli --batch on the same lines."""
+    cases = batch_cases()
+    lines = "".join(f"{c}\t{e}\t{x}\t{y}\t{k}\n" for c, e, x, y, k in zip(
+        cases["choice"], cases["exponent"], cases["a"], cases["b"], cases["n"])).encode()
+    module = best_of(repetitions, lambda: integrale.batch(cases))
+    tool = best_of(repetitions, lambda: subprocess.run([cli, "--batch"], input=lines,
+                                                        stdout=subprocess.DEVNULL, check=True))
+    return module, tool
 
 
 def dask_against_batch(repetitions):
@@ -73,7 +87,9 @@ def dask_against_batch(repetitions):
     import distributed
 
     cases = batch_cases()
-    alone = best_of(repetitions, lambda: integrale.batch(cases))
+    # One thread in the process, as each worker process of the cluster has: the figure is what
+    # the second process adds, not what the pool's second thread adds.
+    alone = best_of(repetitions, lambda: integrale.batch(cases, workers=1))
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                                   dashboard_address=None) as cluster, \
             distributed.Client(cluster) as client:
@@ -84,20 +100,25 @@ def dask_against_batch(repetitions):
     return alone, distributed_time
 
 
-def main(cli, repetitions):
-    module, tool = rules_against_cli(cli, repetitions)
+def main(cli, loop, repetitions):
+    module, plain = rules_against_loop(loop, repetitions)
+    batch, tool = batch_against_cli(cli, repetitions)
     alone, on_cluster = dask_against_batch(repetitions)
+    cores = len(os.sched_getaffinity(0))
     print()
     print("| Python module | Baseline | Ratio |")
     print("|---|---|---|")
-    print(f"| `integrale.rules` over a NumPy array of {RULE_CASES:,} cases: {module:.3f} s "
-          f"| the same cases through `integrale-cli --batch`: {tool:.3f} s "
-          f"| {tool / module:.2f} × faster |")
+    print(f"| `integrale.rules` over {RULE_CASES:,} small cases (N from 1 to 16), {cores} cores: "
+          f"{module:.3f} s | the same rules on the same cases, a plain loop on one thread in "
+          f"C++: {plain:.3f} s | {plain / module:.2f} × faster |")
+    print(f"| `integrale.batch` on a DataFrame of {BATCH_CASES:,} cases of texts: {batch:.3f} s "
+          f"| `integrale-cli --batch` on the same lines: {tool:.3f} s "
+          f"| {tool / batch:.2f} × faster |")
     print(f"| `integrale.dask.batch`, {BATCH_CASES:,} cases, LocalCluster of 2 worker processes: "
-          f"{on_cluster:.3f} s | `integrale.batch` in one process: {alone:.3f} s "
-          f"| {on_cluster / alone:.2f} × the time |")
+          f"{on_cluster:.3f} s | `integrale.batch` in one process on one thread: {alone:.3f} s "
+          f"| {alone / on_cluster:.2f} × faster |")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 3))
+    sys.exit(main(sys.argv[1], sys.argv[2], int(sys.argv[3]) if len(sys.argv) > 3 else 3))

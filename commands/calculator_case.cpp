@@ -4,6 +4,7 @@
 
 #include "commands/error_box_text.h"
 #include "engine/noting_kernel.h"
+#include "engine/stop_request.h"
 
 namespace integrale {
 
@@ -21,6 +22,10 @@ CaseAnswer RunCase(CaseInput input) {
     answer.closed = std::move(fields.Edit2);
     answer.open = std::move(fields.Edit6);
     answer.interpolated = std::move(fields.Edit7);
+  } catch (const Stopped&) {
+    // The caller's request, not an error of the case: it leaves the case unanswered.
+    ResetFloatEnvironment();
+    throw;
   } catch (...) {
     const WindowError error = CurrentWindowError();
     answer.error_class = error.error_class;

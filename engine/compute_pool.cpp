@@ -8,6 +8,7 @@
 
 #include "base/real.h"
 #include "base/sse_control.h"
+#include "engine/stop_request.h"
 #include "engine/thread_budget.h"
 
 namespace integrale {
@@ -230,7 +231,7 @@ ComputePool::Handout::Handout(ComputePool& pool, std::size_t slices, SliceTask t
   }
 }
 
-void ComputePool::Handout::Join() noexcept {
+void ComputePool::Handout::Join(StopRequest* stop) noexcept {
   if (joined_) {
     return;
   }
@@ -260,7 +261,16 @@ void ComputePool::Handout::Join() noexcept {
     SpinUntil([this] { return pool_threads_inside_.load(std::memory_order_relaxed) == 0; });
     lock.lock();
   }
-  pool_.block_done_.wait(lock, [this] { return pool_threads_inside_.load() == 0; });
+  const auto done = [this] { return pool_threads_inside_.load() == 0; };
+  if (stop == nullptr) {
+    pool_.block_done_.wait(lock, done);
+    return;
+  }
+  while (!pool_.block_done_.wait_for(lock, kStopPollInterval, done)) {
+    lock.unlock();
+    stop->Requested();
+    lock.lock();
+  }
 }
 
 std::future<void> ComputePool::Submit(std::function<void()> job) {

@@ -18,6 +18,8 @@
 
 namespace integrale {
 
+class StopRequest;
+
 class ComputePool {
  public:
   // A slice task: fills in slice number `slice` of a block. Never throws.
@@ -48,7 +50,9 @@ class ComputePool {
   // (at most most_helpers of them) compute its slices, each in this thread's floating-point
   // setting; Join lets this thread take the rest and returns when every slice is done. The
   // destructor joins. A thread from outside the pool first waits until the budget has room for
-  // it; a job of the pool, or a thread inside a slice, is counted already.
+  // it; a job of the pool, or a thread inside a slice, is counted already. Join given a stop
+  // request asks it while it waits for the pool threads' last slices, so that their work can
+  // see it and end early.
   class Handout {
    public:
     Handout(ComputePool& pool, std::size_t slices, SliceTask task, void* context,
@@ -56,7 +60,7 @@ class ComputePool {
     ~Handout() { Join(); }
     Handout(const Handout&) = delete;
     Handout& operator=(const Handout&) = delete;
-    void Join() noexcept;
+    void Join(StopRequest* stop = nullptr) noexcept;
 
    private:
     friend class ComputePool;

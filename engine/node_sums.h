@@ -19,6 +19,7 @@
 #include "base/checked.h"
 #include "base/real.h"
 #include "engine/compute_pool.h"
+#include "engine/stop_request.h"
 
 namespace integrale {
 
@@ -35,12 +36,27 @@ struct NodeSchedule {
   std::uint64_t block_work = 1u << 15;
   // Helpers: the pool threads that may work on this thread's blocks beside it; 0 keeps the run
   // on this thread. By default as many as the pool's budget leaves beside this thread.
-  std::optional<unsigned> helpers;
+  std::optional<unsigned> helpers = std::nullopt;
   // The threads that share the work; the process's pool when null.
   ComputePool* pool = nullptr;
+  // The caller's limits where it set them (engine/stop_request.h): a request to stop, asked
+  // between chunks and blocks, and a narrower thread count than the pool's budget.
+  StopRequest* stop = CurrentCallLimits().stop;
+  std::optional<unsigned> threads = CurrentCallLimits().threads;
 
   ComputePool& Pool() const { return pool != nullptr ? *pool : ComputePool::OfProcess(); }
-  unsigned Helpers() const { return helpers.value_or(Pool().Threads() - 1); }
+  unsigned Helpers() const {
+    if (helpers.has_value()) {
+      return *helpers;
+    }
+    const unsigned budget = Pool().Threads();
+    return std::clamp(threads.value_or(budget), 1u, budget) - 1;
+  }
+  void ThrowIfStopped() const {
+    if (stop != nullptr) [[unlikely]] {
+      stop->ThrowIfRequested();
+    }
+  }
 };
 
 namespace detail {
@@ -85,6 +101,7 @@ void SumNodesOnThisThread(Real& x_io, Real h, Real& s_io, std::uint64_t count, c
   Real x = x_io;
   Real s = s_io;
   while (count > 0) {
+    schedule.ThrowIfStopped();
     const std::uint64_t nodes = std::min(count, chunk);
     const Real x0 = x;
     const Real s0 = s;
@@ -169,7 +186,8 @@ std::uint64_t FillAbscissae(NodeBlock<Kernel>& block, Real x, Real h, std::uint6
 // The helpers compute the values of block k + 1 while this thread adds those of block k in
 // node order and lays out the abscissae of block k + 2, then takes its share of block k + 1:
 // the serial part of the work overlaps the shared part. Values after the first failing node
-// are computed and then thrown away; an error leaves only once the block in flight is done.
+// are computed and then thrown away; an error, or a stop between blocks, leaves only once the
+// block in flight is done.
 template <class Kernel>
 void SumNodesOnAllCores(Real& x_io, Real h, Real& s_io, std::uint64_t count, const Kernel& f,
                         const NodeSchedule& schedule) {
@@ -208,6 +226,7 @@ void SumNodesOnAllCores(Real& x_io, Real h, Real& s_io, std::uint64_t count, con
       x = AddBlockInOrder(*adding, x, h, s);
       break;
     }
+    schedule.ThrowIfStopped();
     ComputePool::Handout handout(pool, slices_of(*shared), &NodeBlock<Kernel>::ComputeSlice, shared,
                                  helpers);
     x = AddBlockInOrder(*adding, x, h, s);

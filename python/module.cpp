@@ -1,6 +1,7 @@
 // The compiled part of the Python package `integrale`: thin bindings over the window's command
 // and the rules on flat arrays. Broadcasting, the conversion of Python values and the error
-// classes live in the package's Python code; everything here runs without the GIL.
+// classes live in the package's Python code; every computation here runs without the GIL, on at
+// most the `threads` it is given (0: the process's budget), and stops at a signal.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -22,11 +23,15 @@
 #include "commands/calculator_case.h"
 #include "commands/error_box_text.h"
 #include "commands/window_error.h"
+#include "engine/compute_pool.h"
 #include "engine/integrand_choices.h"
+#include "engine/stop_request.h"
+#include "engine/thread_budget.h"
 #include "numtext/convert_error.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
 #include "python/analysis_bindings.h"
+#include "python/field_cases.h"
 #include "python/rule_cases.h"
 
 namespace py = pybind11;
@@ -35,24 +40,67 @@ namespace integrale {
 
 namespace {
 
+// Python's check for signals, with the GIL taken back for that moment only: true when a handler
+// raised (SIGINT's raises KeyboardInterrupt), its exception then pending.
+bool PythonSignalRaised(void* /*context*/) noexcept {
+  try {
+    const py::gil_scoped_acquire locked;
+    return PyErr_CheckSignals() != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+// The threads of a call: the caller's count (workers=) first, else the process's budget as it
+// was when the module first computed. The caller's count comes before every other source, so a
+// count above the pool's budget widens it; the calls that take the default stay within theirs.
+unsigned ThreadsOfCall(unsigned threads) {
+  ComputePool& pool = ComputePool::OfProcess();
+  static const unsigned budget = pool.Threads();
+  const unsigned wanted = threads == 0 ? budget : std::min(threads, kMostThreads);
+  if (wanted > pool.Threads()) {
+    pool.SetThreads(wanted);
+  }
+  return wanted;
+}
+
+// Runs `compute` without the GIL, on at most `threads` threads (0: the process's budget), and
+// stoppable: a signal handler that raises stops the computation between two blocks of its work,
+// and its exception comes out here, the floating-point environment clean and the pool idle.
+template <class Compute>
+auto Unlocked(unsigned threads, Compute compute) {
+  StopRequest stop(&PythonSignalRaised, nullptr);
+  const CallLimits limits{&stop, ThreadsOfCall(threads)};
+  try {
+    const ScopedCallLimits scoped(limits);
+    const py::gil_scoped_release unlocked;
+    return compute();
+  } catch (const Stopped&) {
+    ResetFloatEnvironment();
+    if (PyErr_Occurred() == nullptr) {
+      PyErr_SetNone(PyExc_KeyboardInterrupt);
+    }
+    throw py::error_already_set();
+  }
+}
+
 // Five texts in the order of a --batch line: choice, exponent, a, b, steps.
 using CaseTexts = std::array<std::string, 5>;
 
-CaseInput CaseInputOf(const CaseTexts& texts) {
-  return {texts[0], texts[1], texts[2], texts[3], texts[4]};
-}
-
 // The window reads the system's decimal mark before each calculation; so does every call here,
 // before it lets other threads in.
-std::vector<CaseAnswer> RunFieldCases(const std::vector<CaseTexts>& cases) {
+std::vector<CaseAnswer> RunFieldRows(const std::vector<CaseTexts>& cases, unsigned threads) {
   ReadDecimalMark();
-  std::vector<CaseAnswer> answers;
-  answers.reserve(cases.size());
-  const py::gil_scoped_release unlocked;
-  for (const CaseTexts& texts : cases) {
-    answers.push_back(RunCase(CaseInputOf(texts)));
+  std::array<std::vector<std::string>, 5> fields;
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    fields[f].reserve(cases.size());
+    for (const CaseTexts& texts : cases) {
+      fields[f].push_back(texts[f]);
+    }
   }
-  return answers;
+  const FieldColumns columns{fields[0], fields[1], fields[2], fields[3], fields[4]};
+  return Unlocked(threads,
+                  [&columns] { return RunFieldCases(columns, *CurrentCallLimits().threads); });
 }
 
 template <class T>
@@ -60,19 +108,79 @@ using FlatArray = py::array_t<T, py::array::c_style | py::array::forcecast>;
 
 // The values behind the window's texts, for checking that the rules on numbers give the very
 // same bits: a row of T, M and S per case, NaN where the case fails.
-FlatArray<Real> RunWindowValues(const std::vector<CaseTexts>& cases) {
+CaseInput CaseInputOf(const CaseTexts& texts) {
+  return {texts[0], texts[1], texts[2], texts[3], texts[4]};
+}
+
+FlatArray<Real> RunWindowValues(const std::vector<CaseTexts>& cases, unsigned threads) {
   ReadDecimalMark();
   FlatArray<Real> values({static_cast<py::ssize_t>(cases.size()), py::ssize_t{3}});
   Real* out = values.mutable_data();
-  const py::gil_scoped_release unlocked;
-  for (const CaseTexts& texts : cases) {
-    const CaseAnswer answer = RunCase(CaseInputOf(texts));
-    constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
-    *out++ = answer.Ok() ? answer.values.ClosedResult : nan;
-    *out++ = answer.Ok() ? answer.values.OpenResult : nan;
-    *out++ = answer.Ok() ? answer.values.InterpolatedResult : nan;
-  }
+  Unlocked(threads, [&cases, out]() mutable {
+    StopRequest* const stop = CurrentCallLimits().stop;
+    for (const CaseTexts& texts : cases) {
+      stop->ThrowIfRequested();
+      const CaseAnswer answer = RunCase(CaseInputOf(texts));
+      constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
+      *out++ = answer.Ok() ? answer.values.ClosedResult : nan;
+      *out++ = answer.Ok() ? answer.values.OpenResult : nan;
+      *out++ = answer.Ok() ? answer.values.InterpolatedResult : nan;
+    }
+    return 0;
+  });
   return values;
+}
+
+py::str TextOf(const std::string& text) {
+  return {text.data(), text.size()};
+}
+
+// A batch's answer by column, from cases of five texts given by field: the three result texts,
+// the error's class as the window names it ("" where none) and its text; with `values`, T, M and
+// S as numpy.longdouble too, NaN where the case fails (else None).
+py::tuple BatchColumns(const std::vector<std::string>& choice,
+                       const std::vector<std::string>& exponent,
+                       const std::vector<std::string>& lower, const std::vector<std::string>& upper,
+                       const std::vector<std::string>& steps, bool values, unsigned threads) {
+  const std::size_t n = choice.size();
+  if (exponent.size() != n || lower.size() != n || upper.size() != n || steps.size() != n) {
+    throw py::value_error("the field columns differ in size");
+  }
+  ReadDecimalMark();
+  const FieldColumns columns{choice, exponent, lower, upper, steps};
+  const std::vector<CaseAnswer> answers = Unlocked(
+      threads, [&columns] { return RunFieldCases(columns, *CurrentCallLimits().threads); });
+  const auto size = static_cast<py::ssize_t>(n);
+  py::list closed(size), open(size), interpolated(size), error_class(size), error(size);
+  const py::str none;
+  for (std::size_t i = 0; i < n; ++i) {
+    const CaseAnswer& answer = answers[i];
+    const auto at = static_cast<py::ssize_t>(i);
+    closed[at] = TextOf(answer.closed);
+    open[at] = TextOf(answer.open);
+    interpolated[at] = TextOf(answer.interpolated);
+    if (answer.error_class) {
+      const std::string_view name = ErrorClassName(*answer.error_class);
+      error_class[at] = py::str(name.data(), name.size());
+    } else {
+      error_class[at] = none;
+    }
+    error[at] = TextOf(answer.error);
+  }
+  py::object numbers = py::none();
+  if (values) {
+    FlatArray<Real> t(size), m(size), s(size);
+    constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
+    for (std::size_t i = 0; i < n; ++i) {
+      const CaseAnswer& answer = answers[i];
+      const auto at = static_cast<py::ssize_t>(i);
+      t.mutable_data()[at] = answer.Ok() ? answer.values.ClosedResult : nan;
+      m.mutable_data()[at] = answer.Ok() ? answer.values.OpenResult : nan;
+      s.mutable_data()[at] = answer.Ok() ? answer.values.InterpolatedResult : nan;
+    }
+    numbers = py::make_tuple(t, m, s);
+  }
+  return py::make_tuple(closed, open, interpolated, error_class, error, numbers);
 }
 
 template <class T>
@@ -88,7 +196,8 @@ std::span<T> SpanOf(FlatArray<T>& array) {
 std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFailure>> RunRules(
     const FlatArray<std::int32_t>& choice, const FlatArray<std::int32_t>& exponent,
     const FlatArray<Real>& lower, const FlatArray<Real>& upper,
-    const FlatArray<std::int32_t>& steps, RuleSet wanted, bool stop_at_first_failure) {
+    const FlatArray<std::int32_t>& steps, RuleSet wanted, bool stop_at_first_failure,
+    unsigned threads) {
   const py::ssize_t n = choice.size();
   if (exponent.size() != n || lower.size() != n || upper.size() != n || steps.size() != n) {
     throw py::value_error("the case arrays differ in size");
@@ -99,11 +208,10 @@ std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFa
   const RuleCases cases{SpanOf(choice), SpanOf(exponent), SpanOf(lower), SpanOf(upper),
                         SpanOf(steps)};
   const RuleOutputs outputs{SpanOf(closed), SpanOf(open), SpanOf(interpolated)};
-  std::vector<RuleFailure> failures;
-  {
-    const py::gil_scoped_release unlocked;
-    failures = RunRuleCases(cases, wanted, outputs, stop_at_first_failure);
-  }
+  std::vector<RuleFailure> failures = Unlocked(threads, [&] {
+    return RunRuleCases(cases, wanted, outputs, stop_at_first_failure,
+                        *CurrentCallLimits().threads);
+  });
   return {std::move(closed), std::move(open), std::move(interpolated), std::move(failures)};
 }
 
@@ -154,12 +262,10 @@ FlatArray<T> ArrayOf(const std::vector<T>& values) {
 
 // The columns of kTableColumns under their Python names, each as its kind holds it.
 py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-                 const FlatArray<Real>& b, std::int32_t steps, int doublings) {
-  TableColumns columns;
-  {
-    const py::gil_scoped_release unlocked;
-    columns = TableColumnsOf({choice, exponent, RealOf(a), RealOf(b), steps}, doublings);
-  }
+                 const FlatArray<Real>& b, std::int32_t steps, int doublings, unsigned threads) {
+  const CaseValues values{choice, exponent, RealOf(a), RealOf(b), steps};
+  const TableColumns columns =
+      Unlocked(threads, [&values, doublings] { return TableColumnsOf(values, doublings); });
   py::dict table;
   for (std::size_t i = 0; i < kTableColumns.size(); ++i) {
     const TableColumn& column = kTableColumns[i];
@@ -226,14 +332,18 @@ PYBIND11_MODULE(_core, m) {
   integrale::ResetFloatEnvironment();
   BindTypes(m);
 
-  m.def("run_field_cases", &RunFieldCases, py::arg("cases"),
+  m.def("run_field_cases", &RunFieldRows, py::arg("cases"), py::arg("threads") = 0,
         "Runs the window's Calculate on each case of five field texts; gives a CaseAnswer per "
         "case.");
   m.def("run_rules", &RunRules, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
-        py::arg("n"), py::arg("wanted"), py::arg("stop_at_first_failure"),
+        py::arg("n"), py::arg("wanted"), py::arg("stop_at_first_failure"), py::arg("threads") = 0,
         "Runs the rules over flat arrays of cases; gives the closed, open and interpolated "
         "values and the Failures in array order.");
-  m.def("window_values", &RunWindowValues, py::arg("cases"),
+  m.def("batch_columns", &BatchColumns, py::arg("choice"), py::arg("exponent"), py::arg("a"),
+        py::arg("b"), py::arg("n"), py::arg("values"), py::arg("threads") = 0,
+        "Answers cases of five texts given by field: the columns closed, open, interpolated, "
+        "error_class and error as lists of texts, and with values the arrays T, M and S.");
+  m.def("window_values", &RunWindowValues, py::arg("cases"), py::arg("threads") = 0,
         "The values behind the window's three texts for each case of five field texts, as rows "
         "of numpy.longdouble; NaN where the case fails.");
   m.def(
@@ -281,25 +391,30 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "exact",
       [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-         const FlatArray<Real>& b) {
-        const TrueValue answer = TrueIntegral(choice, exponent, RealOf(a), RealOf(b));
+         const FlatArray<Real>& b, unsigned threads) {
+        const Real low = RealOf(a);
+        const Real high = RealOf(b);
+        const TrueValue answer =
+            Unlocked(threads, [=] { return TrueIntegral(choice, exponent, low, high); });
         return std::make_pair(answer.kind, ScalarOf(answer.value));
       },
-      py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
+      py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("threads") = 0,
       "The true integral as (ExactKind, value); the value is 0 where the kind is not VALUE.");
   m.def(
       "failing_node",
       [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-         const FlatArray<Real>& b, std::int32_t steps) {
+         const FlatArray<Real>& b, std::int32_t steps, unsigned threads) {
+        const CaseValues values{choice, exponent, RealOf(a), RealOf(b), steps};
         std::optional<NodeAnswer> node =
-            FailingNodeOf({choice, exponent, RealOf(a), RealOf(b), steps});
+            Unlocked(threads, [&values] { return FailingNodeOf(values); });
         return node ? py::make_tuple(ScalarOf(node->x), node->error_class, node->error)
                     : py::object(py::none());
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("steps"),
+      py::arg("threads") = 0,
       "The node where the calculation fails as (x, error_class, error), or None.");
   m.def("table", &TableOf, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
-        py::arg("steps"), py::arg("doublings"),
+        py::arg("steps"), py::arg("doublings"), py::arg("threads") = 0,
         "The convergence table as a dict of the columns of TABLE_COLUMNS, with the ExactKind of "
         "the true value and whether the table was cut short.");
   m.def(

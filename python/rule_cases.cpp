@@ -12,6 +12,7 @@
 #include "engine/integrand_rules.h"
 #include "engine/node_sums.h"
 #include "engine/quadrature.h"
+#include "engine/stop_request.h"
 
 namespace integrale {
 
@@ -67,6 +68,10 @@ class CaseRun {
   CaseRun(const RuleCases& cases, RuleSet wanted, RuleOutputs outputs, bool stop_at_first)
       : cases_(cases), wanted_(wanted), outputs_(outputs), stop_at_first_(stop_at_first) {}
 
+  // The caller's request to stop, asked before each case and inside a long one.
+  StopRequest* Stop() const { return stop_; }
+  bool WasStopped() const { return stopped_.load(); }
+
   std::size_t Chunks() const { return (cases_.size() + kCasesPerChunk - 1) / kCasesPerChunk; }
 
   // Runs chunk number `chunk` of the cases, unless a failure before it makes it needless.
@@ -77,15 +82,21 @@ class CaseRun {
     }
     const std::size_t end = std::min(begin + kCasesPerChunk, cases_.size());
     for (std::size_t i = begin; i < end; ++i) {
+      if (stop_ != nullptr && stop_->Requested()) {
+        stopped_.store(true);
+        return;
+      }
       RunOne(i, schedule);
     }
   }
 
   // A slice of the pool's block: one chunk, its rules on the thread that runs it.
   static void ChunkSlice(void* context, std::size_t chunk) noexcept {
+    auto& run = *static_cast<CaseRun*>(context);
     NodeSchedule alone;
     alone.helpers = 0;
-    static_cast<CaseRun*>(context)->RunChunk(chunk, alone);
+    alone.stop = run.stop_;
+    run.RunChunk(chunk, alone);
   }
 
   std::vector<RuleFailure> TakeFailures() {
@@ -99,6 +110,10 @@ class CaseRun {
     RuleValues v;
     try {
       v = RulesOfCase(cases_, i, wanted_, schedule);
+    } catch (const Stopped&) {
+      ResetFloatEnvironment();
+      stopped_.store(true);
+      return;
     } catch (...) {
       RuleFailure failure = CurrentFailure(i);
       ResetFloatEnvironment();
@@ -119,6 +134,8 @@ class CaseRun {
   RuleSet wanted_;
   RuleOutputs outputs_;
   bool stop_at_first_;
+  StopRequest* stop_ = CurrentCallLimits().stop;
+  std::atomic<bool> stopped_{false};
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> first_failure_{kNoFailure};
   std::mutex mutex_;
@@ -138,9 +155,12 @@ std::vector<RuleFailure> RunRuleCases(const RuleCases& cases, RuleSet wanted, Ru
     run.RunChunk(0, NodeSchedule{.helpers = helpers});
   } else {
     // Many: the pool shares the chunks, each case on one core.
-    pool.Run(run.Chunks(), &CaseRun::ChunkSlice, &run, helpers);
+    ComputePool::Handout(pool, run.Chunks(), &CaseRun::ChunkSlice, &run, helpers).Join(run.Stop());
   }
   ResetFloatEnvironment();
+  if (run.WasStopped()) {
+    throw Stopped();
+  }
   return run.TakeFailures();
 }
 

@@ -40,6 +40,8 @@ struct RuleFailure {
 // order may be skipped (left NaN, not reported). Failures come back in array order. The cases
 // run on at most `threads` threads at once, this one included (0: the process's budget); the
 // process's pool and its budget (engine/thread_budget.h) bound it, a larger count gets no more.
+// A stop request of this thread's call limits (engine/stop_request.h) is asked before each case
+// and inside long ones; once it holds, the cases not yet done are given up and Stopped thrown.
 struct RuleOutputs {
   std::span<Real> closed;
   std::span<Real> open;

@@ -1,106 +1,163 @@
 """The convergence table, the true value and the failing node, on numbers."""
 
-from collections import namedtuple
+from __future__ import annotations
+
+from typing import Any, NamedTuple
 
 import numpy as np
+import numpy.typing as npt
 
-from . import _core
-from . import _numbers
-from .errors import error_of
+from . import _checks, _native, _numbers
+from ._errors import error_of
 
-FailingNode = namedtuple("FailingNode", ["x", "error_class", "error"])
-FailingNode.__doc__ = ("The node x where the integrand fails, the window's error class and the "
-                       "error box's text.")
-
-_DTYPES = {
-    _core.ColumnKind.STEPS: np.int32, _core.ColumnKind.VALUE: np.longdouble,
-    _core.ColumnKind.DIFFERENCE: np.longdouble, _core.ColumnKind.ORDER: np.longdouble,
-    _core.ColumnKind.TRUE_VALUE: np.longdouble, _core.ColumnKind.ERROR_CLASS: object,
-    _core.ColumnKind.ERROR_TEXT: object}
 #: The table's columns, in the order of ``integrale-cli --tabella``, and their types.
-TABLE_COLUMNS = tuple((name, _DTYPES[kind]) for name, kind in _core.TABLE_COLUMNS)
-# 2^k N leaves the 32 bits of N after at most 32 doublings; the table stops there.
-_MOST_DOUBLINGS = 64
+TABLE_COLUMNS = _native.TABLE_COLUMNS
+# The doublings that integrale-cli --tabella takes.
+_MOST_DOUBLINGS = 30
 
 
-def _scalar_real(value, name):
-    values, failures = _numbers.reals(value)
+class FailingNode(NamedTuple):
+    """The node where a calculation fails, with the error it fails with."""
+
+    x: np.longdouble
+    """The abscissa of the node."""
+    error_class: str
+    """The error's class as ``integrale-cli`` names it, such as ``"EInvalidOp"``."""
+    error: str
+    """The error's message."""
+
+
+def _scalar_real(value: Any, name: str) -> np.longdouble:
+    values, failures = _numbers.reals(value, name)
     if values.ndim != 0:
-        raise TypeError(f"{name} must be one number")
+        raise TypeError(f"{name} must be one number, not an array")
     if failures:
-        raise error_of(*failures[0][1:])
-    return values[()]
+        raise error_of(*failures[0][1:], parameter=name)
+    return np.longdouble(values[()])
 
 
-def _scalar_integer(value, name):
-    values, failures = _numbers.integers(value)
+def _scalar_integer(value: Any, name: str) -> int:
+    values, failures = _numbers.integers(value, name)
     if values.ndim != 0:
-        raise TypeError(f"{name} must be one integer")
+        raise TypeError(f"{name} must be one integer, not an array")
     if failures:
-        raise error_of(*failures[0][1:])
+        raise error_of(*failures[0][1:], parameter=name)
     return int(values[()])
 
 
-def _case(choice, a, b, exponent):
-    choice = min(max(_scalar_integer(choice, "choice"), _core.FIRST_CHOICE), _core.LAST_CHOICE)
-    return (choice, _scalar_integer(exponent, "exponent"), _scalar_real(a, "a"),
-            _scalar_real(b, "b"))
+def _case(choice: Any, a: Any, b: Any, exponent: Any,
+          ) -> tuple[int, int, np.longdouble, np.longdouble]:
+    """One case's numbers, read in the order of the parameters; the choice clamped to 1..5."""
+    choice = min(max(_scalar_integer(choice, "choice"), _native.FIRST_CHOICE),
+                 _native.LAST_CHOICE)
+    low, high = _scalar_real(a, "a"), _scalar_real(b, "b")
+    return choice, _scalar_integer(exponent, "exponent"), low, high
 
 
-def exact(choice, a, b, exponent=0):
-    """The true value of the integral of the chosen function over [a, b], as numpy.longdouble.
+_PARAMETERS = {
+    "choice": """    choice : int or str
+        The function of x, 1 to 5, as in `rules`: below 1 counts as 1, above 5 as 5.""",
+    "a, b": """    a, b : float or str
+        The limits of integration, one number each, read as by `rules`.""",
+    "n": """    n : int or str
+        The number of steps N{of_what}, within 32 bits.""",
+    "doublings": """    doublings : int
+        How many times N is doubled, 0 to 30.""",
+    "exponent": """    exponent : int or str, optional
+        The integer exponent of choice 5. Default 0.""",
+    "workers": """    workers : int, optional
+        The number of threads, as in `rules`.""",
+}
+
+
+def _doc(summary: str, parameters: list[str], returns: str, examples: str,
+         out_of_range: str = "an integer does not fit in 32 bits", of_what: str = "") -> str:
+    """A numpydoc docstring of one of the analysis functions, from its own parts."""
+    listed = "\n".join(_PARAMETERS[name] for name in parameters).format(of_what=of_what)
+    return f"""{summary}
+
+    Parameters
+    ----------
+{listed}
+
+    Returns
+    -------
+{returns}
+
+    Raises
+    ------
+    TypeError
+        If an argument has a wrong type, or is an array.
+    ValueError
+        If {out_of_range}, or ``workers`` is not valid.
+    integrale.ConvertError
+        If a text cannot be read; its ``parameter`` names the argument.
+
+    Examples
+    --------
+{examples}
+    """
+
+
+def exact(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike,
+          exponent: npt.ArrayLike = 0, *, workers: int | None = None) -> np.longdouble:
+    return exact_kind(choice, a, b, exponent, workers=workers)[1]
+
+
+def exact_kind(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike,
+               exponent: npt.ArrayLike = 0, *, workers: int | None = None,
+               ) -> tuple[str, np.longdouble]:
+    threads = _checks.workers(workers)
+    choice, exponent, a, b = _case(choice, a, b, exponent)
+    kind, value = _native.exact(choice, exponent, a, b, threads)
+    return kind, value if kind == "value" else np.longdouble("nan")
+
+
+exact.__doc__ = _doc(
+    """The true value of the integral of the chosen function over [a, b].
 
     Within 2 units of the last bit of the 64-bit significand wherever the integral exists
-    (computed in higher precision where the closed form cancels, by quadrature for choice 4).
-    NaN where there is no value: the root outside [-2, 2], a divergent integral (x^n with
-    n <= -1 over an interval that holds 0) or a value beyond the 80-bit range; ``exact_kind``
-    tells these apart.
-    """
-    return exact_kind(choice, a, b, exponent)[1]
+    (computed in higher precision where the closed form cancels, by quadrature for choice 4).""",
+    ["choice", "a, b", "exponent", "workers"],
+    """    numpy.longdouble
+        The integral; NaN where there is none: the root of choice 1 outside [-2, 2], a
+        divergent integral (x**n with n <= -1 over an interval that holds 0) or a value beyond
+        the 80-bit range. `exact_kind` tells these apart.""",
+    """    >>> import integrale
+    >>> integrale.exact(3, -1, 1)
+    1.4936482656248540508
+    >>> integrale.exact(5, -1, 1, -2)
+    nan""")
+exact_kind.__doc__ = _doc(
+    "The true value of the integral, and whether there is one.",
+    ["choice", "a, b", "exponent", "workers"],
+    """    kind : str
+        ``"value"``; ``"none"`` where choice 1's root leaves [-2, 2]; ``"divergent"``;
+        ``"out of range"`` where the value is beyond the 80-bit range.
+    value : numpy.longdouble
+        The integral, as `exact` gives it; NaN unless ``kind`` is ``"value"``.""",
+    """    >>> import integrale
+    >>> integrale.exact_kind(5, -1, 1, -1)
+    ('divergent', nan)""")
 
 
-def exact_kind(choice, a, b, exponent=0):
-    """(kind, value) of the true integral: kind "value", "none", "divergent" or "out of range"."""
+def failing_node(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+                 exponent: npt.ArrayLike = 0, *, workers: int | None = None,
+                 ) -> FailingNode | None:
+    threads = _checks.workers(workers)
     choice, exponent, a, b = _case(choice, a, b, exponent)
-    kind, value = _core.exact(choice, exponent, a, b)
-    return _kind_name(kind), value if kind == _core.ExactKind.VALUE else np.longdouble("nan")
-
-
-def _kind_name(kind):
-    """The word of an ExactKind, as exact_kind and a table's attrs give it: "out of range"."""
-    return kind.name.lower().replace("_", " ")
-
-
-def failing_node(choice, a, b, n, exponent=0):
-    """The node where a calculation of the window fails, as ``FailingNode(x, error_class,
-    error)``; None when it does not fail at a node (it succeeds, or fails elsewhere: N = 0, a sum
-    that overflows, the combination S). The node is the one at which the rules themselves stopped:
-    they visit a, b, the closed rule's interior nodes, then the open rule's midpoints.
-    """
-    choice, exponent, a, b = _case(choice, a, b, exponent)
-    node = _core.failing_node(choice, exponent, a, b, _scalar_integer(n, "n"))
+    node = _native.failing_node(choice, exponent, a, b, _scalar_integer(n, "n"), threads)
     return None if node is None else FailingNode(*node)
 
 
-def table(choice, a, b, n, doublings, exponent=0):
-    """The convergence table of ``integrale-cli --tabella``: one row each for N, 2N, ...,
-    2^doublings N (fewer when 2^k N leaves the 32 bits of N).
-
-    Columns: ``n``; the rules ``trapezoid``, ``midpoint``, ``simpson``; the estimates of the
-    rules' errors that cost no evaluation, 2(T - M)/3, -(T - M)/3 and, for S, the Romberg
-    difference (S(N/2) - S(N))/15; the observed orders of the three rules (from three
-    successive rows); ``romberg``, (16 S(N) - S(N/2))/15; the true value ``exact``; the errors
-    rule minus true value; and ``error_class``, ``error``: the window's error of a row that fails
-    ("" elsewhere). Every figure is numpy.longdouble, NaN where the table has none. A pandas
-    DataFrame when pandas is present (``attrs`` holds ``exact_kind`` and ``cut_short``), else a
-    NumPy structured array.
-    """
+def table(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+          doublings: int, exponent: npt.ArrayLike = 0, *, workers: int | None = None) -> Any:
+    threads = _checks.workers(workers)
     choice, exponent, a, b = _case(choice, a, b, exponent)
     steps = _scalar_integer(n, "n")
-    doublings = int(doublings)
-    if doublings < 0:
-        raise ValueError("doublings must be 0 or more")
-    columns = _core.table(choice, exponent, a, b, steps, min(doublings, _MOST_DOUBLINGS))
+    doublings = _checks.integer_in(doublings, "doublings", 0, _MOST_DOUBLINGS)
+    answer = _native.table(choice, exponent, a, b, steps, doublings, threads)
+    columns = dict(answer.columns)
     rows = len(columns["n"])
     try:
         import pandas as pd
@@ -111,7 +168,48 @@ def table(choice, a, b, n, doublings, exponent=0):
         return out
     frame = pd.DataFrame({name: pd.Series(columns[name], dtype=kind)
                           for name, kind in TABLE_COLUMNS})
-    frame.attrs["exact_kind"] = _kind_name(columns["exact_kind"])
-    frame.attrs["cut_short"] = columns["cut_short"]
+    frame.attrs["exact_kind"] = answer.exact_kind
+    frame.attrs["cut_short"] = answer.cut_short
     return frame
 
+
+failing_node.__doc__ = _doc(
+    """The node where the rules fail, and the error they fail with.
+
+    The node is the one at which the rules themselves stop: they visit a, b, the trapezoid
+    rule's interior nodes, then the midpoint rule's.""",
+    ["choice", "a, b", "n", "exponent", "workers"],
+    """    FailingNode or None
+        ``FailingNode(x, error_class, error)``; None where the rules do not fail at a node:
+        they succeed, or fail elsewhere (N = 0, a sum that overflows, the combination S).""",
+    """    >>> import integrale
+    >>> integrale.failing_node(2, -1, 1, 2)
+    FailingNode(x=0.0, error_class='EInvalidOp', error='Invalid floating point operation.')
+    >>> integrale.failing_node(3, -1, 1, 2) is None
+    True""")
+table.__doc__ = _doc(
+    """The convergence table of the three rules for N, 2N, ..., 2**doublings N.
+
+    The rows end early where 2**k N leaves the 32 bits of N. A row whose calculation fails
+    has its error and no figure of the rules.""",
+    ["choice", "a, b", "n", "doublings", "exponent", "workers"],
+    """    pandas.DataFrame or numpy.ndarray
+        One row per N, with the columns ``n``; the rules ``trapezoid``, ``midpoint``,
+        ``simpson``; the estimates of their errors that cost no evaluation,
+        ``trapezoid_estimate`` 2(T - M)/3, ``midpoint_estimate`` -(T - M)/3 and
+        ``simpson_estimate`` (S(N/2) - S(N))/15; the orders observed over three rows,
+        ``trapezoid_order``, ``midpoint_order``, ``simpson_order``; ``romberg``
+        (16 S(N) - S(N/2))/15; the true value ``exact``; the errors rule minus true value,
+        ``trapezoid_error``, ``midpoint_error``, ``simpson_error``; and the ``error_class``
+        and ``error`` of a row that fails (``""`` elsewhere). Every figure is
+        ``numpy.longdouble``, NaN where the row has none. A DataFrame when pandas is
+        installed (``attrs`` holds ``exact_kind`` and ``cut_short``, whether the rows ended
+        early), else a NumPy structured array.""",
+    """    >>> import integrale
+    >>> rows = integrale.table(3, -1, 1, 4, 2)
+    >>> rows["n"].tolist()
+    [4, 8, 16]
+    >>> rows["simpson"].iloc[-1], rows["simpson_error"].iloc[-1]
+    (1.4936485148714606604, 2.4924660660960787362e-07)""",
+    out_of_range="``doublings`` is not from 0 to 30, an integer does not fit in 32 bits",
+    of_what=" of the first row")

@@ -1,33 +1,72 @@
-"""Many cases of field texts at once, answered as ``integrale-cli --batch`` answers them."""
+"""Many cases of texts at once, answered as ``integrale-cli --batch`` answers them."""
+
+from __future__ import annotations
+
+import math
+import warnings
+from typing import Any, Literal, Sequence
 
 import numpy as np
 
-from . import _core
+from . import _checks, _native
 
-#: The input columns, named as ``calculate``'s parameters, in the order of a --batch line.
-CASE_COLUMNS = ("choice", "exponent", "a", "b", "steps")
-#: The answer's columns: the three result texts, or the error's class and box text.
-ANSWER_COLUMNS = ("closed", "open", "interpolated", "error_class", "error")
+#: The input columns, named as the parameters of ``text_rules``.
+CASE_COLUMNS = ("choice", "a", "b", "n", "exponent")
+# The deprecated name of a column, and the column it stands for.
+_OLD_CASE_COLUMNS = {"steps": "n"}
+# The order of integrale-cli --batch's fields, in which the core takes them.
+_LINE_ORDER = ("choice", "exponent", "a", "b", "n")
+_INTEGER_COLUMNS = ("choice", "exponent", "n")
+#: The answer's columns: the three results, and the error's class and message.
+ANSWER_COLUMNS = ("trapezoid", "midpoint", "simpson", "error_class", "error")
+OUTPUTS = ("text", "number")
 
 
-def _field_text(value):
-    """A cell as a field's text: a missing cell is an empty field."""
-    if value is None or (isinstance(value, float) and value != value):
+def _is_missing(value: Any) -> bool:
+    """None, NaN and pandas' NA: a missing cell, which is an empty field."""
+    if value is None or (isinstance(value, float) and math.isnan(value)):
+        return True
+    return type(value).__name__ in ("NAType", "NaTType")
+
+
+def _field_text(value: Any, integer: bool) -> str:
+    """A cell as a field's text."""
+    if _is_missing(value):
         return ""
     if isinstance(value, bytes):
         return value.decode("utf-8", "surrogateescape")
+    if integer and isinstance(value, (float, np.floating)) and float(value).is_integer():
+        # A column of whole numbers with a missing cell is a float column in pandas.
+        return str(int(value))
     return str(value)
 
 
-def _rows_of(cases):
-    """The cases as lists of five texts, and the pandas index to keep, if any."""
-    if hasattr(cases, "columns") and hasattr(cases, "index"):
-        unknown = [c for c in cases.columns if c not in CASE_COLUMNS]
-        if unknown:
-            raise ValueError(f"unknown case columns {unknown}; the columns are {CASE_COLUMNS}")
-        columns = [cases[c].tolist() if c in cases.columns else [""] * len(cases)
-                   for c in CASE_COLUMNS]
-        return [[_field_text(v) for v in row] for row in zip(*columns)], cases.index
+def _column_texts(values: list[Any], integer: bool) -> list[str]:
+    """A column's cells as field texts; a column of texts alone is taken as it is."""
+    if all(type(v) is str for v in values):
+        return values
+    return [_field_text(v, integer) for v in values]
+
+
+def _frame_fields(cases: Any) -> list[list[str]]:
+    columns = {}
+    for column in cases.columns:
+        name = _OLD_CASE_COLUMNS.get(column, column)
+        if name not in CASE_COLUMNS:
+            raise ValueError(f"cases has an unknown column {column!r}; the columns are "
+                             f"{', '.join(CASE_COLUMNS)}")
+        if name in columns:
+            raise ValueError(f"cases has both {name!r} and its old name {column!r}")
+        if name != column:
+            warnings.warn(f"the column {column!r} of cases is deprecated: name it {name!r}",
+                          DeprecationWarning, stacklevel=4)
+        columns[name] = cases[column].tolist()
+    empty = [""] * len(cases)
+    return [_column_texts(columns[name], name in _INTEGER_COLUMNS) if name in columns else empty
+            for name in _LINE_ORDER]
+
+
+def _sequence_fields(cases: Any) -> list[list[str]]:
     if isinstance(cases, np.ndarray):
         if cases.ndim != 2:
             raise ValueError("a NumPy array of cases must have two dimensions: rows of texts")
@@ -35,44 +74,96 @@ def _rows_of(cases):
     rows = []
     for row in cases:
         if isinstance(row, (str, bytes)) or len(row) > len(CASE_COLUMNS):
-            raise ValueError("cases must be rows of at most five field texts: "
-                             "choice, exponent, a, b, steps")
-        texts = [_field_text(v) for v in row]
+            raise ValueError("cases must be rows of at most five texts: "
+                             f"{', '.join(_LINE_ORDER)}")
+        texts = [_field_text(v, name in _INTEGER_COLUMNS) for v, name in zip(row, _LINE_ORDER)]
         rows.append(texts + [""] * (len(CASE_COLUMNS) - len(texts)))
-    return rows, None
+    return [list(field) for field in zip(*rows)] if rows else [[] for _ in _LINE_ORDER]
 
 
-def answer_rows(rows):
-    """The answers to lists of five texts, as tuples in ANSWER_COLUMNS' order."""
-    return [(answer.closed, answer.open, answer.interpolated,
-             "" if answer.error_class is None else answer.error_class.name, answer.error)
-            for answer in _core.run_field_cases(rows)]
+def _fields_of(cases: Any) -> tuple[list[list[str]], Any]:
+    """The cases' texts by field in the order of a --batch line, and the index to keep."""
+    if hasattr(cases, "columns") and hasattr(cases, "index"):
+        return _frame_fields(cases), cases.index
+    return _sequence_fields(cases), None
 
 
-def batch(cases):
-    """Answers a table of cases as ``integrale-cli --batch`` does, in input order.
+def _answer_frame(columns: dict[str, Any], index: Any) -> Any:
+    import pandas as pd
 
-    ``cases`` is a pandas DataFrame with columns named as ``calculate``'s parameters
-    (``choice``, ``exponent``, ``a``, ``b``, ``steps``; a missing column or cell is an empty
-    field, a number is written with ``str``), or a NumPy array (or list) of rows of up to five
-    texts in that order. The result is a DataFrame with the DataFrame's index and the columns
-    ``closed``, ``open``, ``interpolated`` (the window's texts, "" after a failure) and
-    ``error_class``, ``error`` (the window's error class, such as "EZeroDivide", and the error
-    box's text, "" when the case succeeds). Without pandas, a NumPy structured array of the same
-    columns. No case raises: a failure is an answer.
-    """
-    rows, index = _rows_of(cases)
-    answers = answer_rows(rows)
-    try:
-        import pandas as pd
-    except ImportError:
-        table = np.empty(len(answers), dtype=[(c, object) for c in ANSWER_COLUMNS])
-        for i, answer in enumerate(answers):
-            table[i] = answer
-        return table
-    frame = pd.DataFrame(answers, columns=list(ANSWER_COLUMNS), dtype=object)
-    if len(answers) == 0:
-        frame = pd.DataFrame({c: pd.Series(dtype=object) for c in ANSWER_COLUMNS})
+    from ._answers import Answers
+
+    frame = Answers({c: pd.Series(columns[c], dtype=columns[c].dtype) for c in ANSWER_COLUMNS})
     if index is not None:
         frame.index = index
     return frame
+
+
+def answer_columns(fields: Sequence[list[str]], output: str,
+                   threads: int | None = None) -> dict[str, Any]:
+    """The answers to cases given by field in the order of a --batch line, by column of
+    ANSWER_COLUMNS."""
+    return _native.batch_columns(fields, output == "number", threads)
+
+
+def batch(cases: Any, *, output: Literal["text", "number"] = "text",
+          workers: int | None = None) -> Any:
+    """The three rules on a table of cases of texts, as ``integrale-cli --batch`` answers it.
+
+    Parameters
+    ----------
+    cases : pandas.DataFrame or array_like
+        A DataFrame with columns named as the parameters of `text_rules`: ``choice``, ``a``,
+        ``b``, ``n`` (``steps`` is its deprecated name) and ``exponent``; a missing column, a
+        missing cell (None, NaN, ``pandas.NA``) and an empty text are an empty field, a whole
+        float in ``choice``, ``n`` or ``exponent`` is its integer, and other numbers are written
+        with ``str``. Or a NumPy array or a list of rows of up to five texts, in the order of
+        an ``integrale-cli --batch`` line: choice, exponent, a, b, n.
+    output : {"text", "number"}, optional
+        ``"text"`` (default): the results as the calculator writes them, ``""`` after a
+        failure. ``"number"``: their values as ``numpy.longdouble``, NaN after a failure.
+    workers : int, optional
+        The number of threads, as in `rules`.
+
+    Returns
+    -------
+    pandas.DataFrame or numpy.ndarray
+        In the input's order and, for a DataFrame, with its index: ``trapezoid``,
+        ``midpoint``, ``simpson``, and ``error_class`` (such as ``"EZeroDivide"``) and
+        ``error``, the message, ``""`` where the case succeeded. The deprecated names
+        ``closed``, ``open`` and ``interpolated`` still select the rules' columns. Without
+        pandas, a NumPy structured array of the same columns.
+
+    Raises
+    ------
+    ValueError
+        If a column is unknown, a row has more than five fields, or ``output`` or ``workers``
+        is not valid. No case raises: a failure is an answer.
+
+    See Also
+    --------
+    integrale.dask.batch : the same on a Dask DataFrame or Bag.
+
+    Examples
+    --------
+    >>> import integrale, pandas as pd
+    >>> cases = pd.DataFrame({"choice": [3, 5], "a": ["-1", "0"], "b": ["1", "1"],
+    ...                       "n": [10, None], "exponent": [None, -1]})
+    >>> answers = integrale.batch(cases)
+    >>> answers["simpson"].tolist(), answers["error"].tolist()
+    (['1.49364989650889', ''], ['', 'Floating point division by zero.'])
+    >>> integrale.batch(cases, output="number")["simpson"].tolist()
+    [1.4936498965088869263, nan]
+    """
+    wanted = _checks.one_of(output, "output", OUTPUTS)
+    threads = _checks.workers(workers)
+    fields, index = _fields_of(cases)
+    columns = answer_columns(fields, wanted, threads)
+    try:
+        import pandas  # noqa: F401
+    except ImportError:
+        table = np.empty(len(fields[0]), dtype=[(c, columns[c].dtype) for c in ANSWER_COLUMNS])
+        for name in ANSWER_COLUMNS:
+            table[name] = columns[name]
+        return table
+    return _answer_frame(columns, index)

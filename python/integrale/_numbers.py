@@ -1,44 +1,66 @@
 """Python and NumPy values turned into the core's numbers: 80-bit reals and 32-bit integers.
 
 A Python float or a float64 is its exact binary value; a ``numpy.longdouble`` is taken as it
-is; a text is read as the window reads its field, decimal mark of the system locale included,
-so that "0.1" is the window's 0.1. A value that cannot be converted is a failure of its own
-element, reported beside the converted array, so that ``errors="nan"`` can keep going.
+is; a text is read as the calculator reads its field, decimal mark of the system locale
+included, so that "0.1" is the calculator's 0.1. A text that cannot be read is a failure of its
+own element, reported beside the converted array, so that ``errors="coerce"`` can keep going. A
+value of the wrong type is a TypeError and an integer beyond 32 bits a ValueError, for the whole
+call: they are mistakes of the caller, not failures of a case.
 """
 
-import numpy as np
+from __future__ import annotations
 
-from . import _core
+from typing import Any
+
+import numpy as np
+import numpy.typing as npt
+
+from . import _native
+from ._checks import type_name
 
 _INT32_MIN = -(2**31)
 _INT32_MAX = 2**31 - 1
 _EXACT_INT64 = 2**63
 
+Failures = list[_native.Failure]
 
-def _is_text(value):
+
+def _is_text(value: Any) -> bool:
     return isinstance(value, (str, bytes, np.str_, np.bytes_))
 
 
-def _text(value):
+def _text(value: Any) -> str:
     return value.decode("utf-8", "surrogateescape") if isinstance(value, bytes) else str(value)
 
 
-def _integer_rejection(value):
-    """The window's error for an integer field holding the text of the value."""
-    return _core.integer_text_error(str(value))
+def _element(name: str, array: npt.NDArray[Any], flat_index: int) -> str:
+    """The parameter, or its element where it is an array: "n" or "n[2, 1]"."""
+    if array.ndim == 0:
+        return name
+    where = np.unravel_index(flat_index, array.shape)
+    return f"{name}[{', '.join(str(int(i)) for i in where)}]"
 
 
-def reals(values):
+def _wrong_type(name: str, array: npt.NDArray[Any], flat_index: int, value: Any,
+                wanted: str) -> TypeError:
+    return TypeError(f"{_element(name, array, flat_index)} must be {wanted}, "
+                     f"not {type_name(value)}")
+
+
+_REAL = "a number or its text"
+_INTEGER = "an integer or its text"
+
+
+def reals(values: Any, name: str) -> tuple[npt.NDArray[np.longdouble], Failures]:
     """(array of numpy.longdouble, failures as [(flat index, class, text)]) for any array-like."""
     array = np.asarray(values)
-    if array.dtype.kind == "b":
-        raise TypeError("a boolean is not a limit of integration")
-    if array.dtype.kind in "fiu":
+    kind = array.dtype.kind
+    if kind in "fiu":
         # Every float16/32/64 and every 64-bit integer is exact in the 64-bit significand.
         out = array.astype(np.longdouble)
         return out, _non_finite(out)
-    if array.dtype.kind not in "USO":
-        raise TypeError(f"cannot read {array.dtype} values as limits of integration")
+    if kind not in "USO":
+        raise TypeError(f"{name} must be {_REAL}, not {array.dtype}")
     flat = array.ravel()
     out = np.zeros(flat.shape, dtype=np.longdouble)
     texts, text_positions = [], []
@@ -46,77 +68,70 @@ def reals(values):
         if _is_text(value):
             texts.append(_text(value))
             text_positions.append(i)
-        elif isinstance(value, (bool, np.bool_)) or value is None:
-            raise TypeError(f"{value!r} is not a limit of integration")
+        elif isinstance(value, (bool, np.bool_)) or not isinstance(
+                value, (int, float, np.integer, np.floating)):
+            raise _wrong_type(name, array, i, value, _REAL)
         elif isinstance(value, int) and abs(value) >= _EXACT_INT64:
-            # Beyond 64 bits a Python int is read as its decimal text, as the window would.
+            # Beyond 64 bits a Python int is read as its decimal text, as a field would be.
             texts.append(str(value))
             text_positions.append(i)
         else:
             out[i] = np.longdouble(value)
-    # Checked before the texts go in: a text is read as the window reads it, whatever it gives.
+    # Checked before the texts go in: a text is read as a field reads it, whatever it gives.
     failures = _non_finite(out)
     if texts:
-        parsed, text_failures = _core.parse_reals(texts)
+        parsed, text_failures = _native.parse_reals(texts)
         out[text_positions] = parsed
-        failures += [(text_positions[f.index], f.error_class, f.error) for f in text_failures]
+        failures += [(text_positions[j], cls, msg) for j, cls, msg in text_failures]
     return out.reshape(array.shape), sorted(failures)
 
 
-def _non_finite(values):
-    """No field of the window holds an infinity or a NaN: they are rejected as texts would be."""
+def _non_finite(values: npt.NDArray[np.longdouble]) -> Failures:
+    """No field holds an infinity or a NaN: they are refused as their texts would be."""
     flat = values.ravel()
-    return [(int(i), *_core.real_text_error(str(flat[i])))
+    return [(int(i), *_native.real_text_error(str(flat[i])))
             for i in np.flatnonzero(~np.isfinite(flat))]
 
 
-def integers(values):
+def integers(values: Any, name: str) -> tuple[npt.NDArray[np.int32], Failures]:
     """(array of int32, failures) for any array-like of integers or integer texts."""
     array = np.asarray(values)
     kind = array.dtype.kind
-    if kind == "b":
-        raise TypeError("a boolean is not an integer of the calculation")
-    if kind in "iuf":
-        return _numeric_integers(array)
-    if kind not in "iufUSO":
-        raise TypeError(f"cannot read {array.dtype} values as integers")
+    if kind in "iu":
+        return _numeric_integers(array, name), []
+    if kind not in "USO":
+        raise TypeError(f"{name} must be {_INTEGER}, not {array.dtype}")
     flat = array.ravel()
     out = np.zeros(flat.shape, dtype=np.int32)
-    failures = []
     texts, text_positions = [], []
     for i, value in enumerate(flat):
         if _is_text(value):
             texts.append(_text(value))
             text_positions.append(i)
-        elif isinstance(value, (bool, np.bool_)) or value is None:
-            raise TypeError(f"{value!r} is not an integer of the calculation")
-        elif isinstance(value, (float, np.floating)) and not float(value).is_integer():
-            failures.append((i, *_integer_rejection(value)))
+        elif isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, np.integer)):
+            raise _wrong_type(name, array, i, value, _INTEGER)
         elif _INT32_MIN <= int(value) <= _INT32_MAX:
             out[i] = int(value)
         else:
-            failures.append((i, *_integer_rejection(int(value))))
+            raise _out_of_range(name, array, i, int(value))
+    failures: Failures = []
     if texts:
-        parsed, text_failures = _core.parse_integers(texts)
+        parsed, text_failures = _native.parse_integers(texts)
         out[text_positions] = parsed
-        failures += [(text_positions[f.index], f.error_class, f.error) for f in text_failures]
-    return out.reshape(array.shape), sorted(failures)
-
-
-def _numeric_integers(array):
-    """An integer or float array as int32, element by element only where one does not fit."""
-    flat = array.ravel()
-    with np.errstate(invalid="ignore"):
-        fits = (flat >= _INT32_MIN) & (flat <= _INT32_MAX)
-        if array.dtype.kind == "f":
-            fits &= np.isfinite(flat) & (np.floor(flat) == flat)
-    out = np.where(fits, flat, 0).astype(np.int32)
-    failures = [(int(i), *_integer_rejection(_integer_text(flat[i])))
-                for i in np.flatnonzero(~fits)]
+        failures = [(text_positions[j], cls, msg) for j, cls, msg in text_failures]
     return out.reshape(array.shape), failures
 
 
-def _integer_text(value):
-    """A number as the text a user would have typed for it."""
-    as_float = float(value)
-    return int(value) if as_float.is_integer() else value
+def _out_of_range(name: str, array: npt.NDArray[Any], flat_index: int, value: int) -> ValueError:
+    return ValueError(f"{name} must fit in 32 bits, from -2147483648 to 2147483647: "
+                      f"{_element(name, array, flat_index)} is {value}")
+
+
+def _numeric_integers(array: npt.NDArray[Any], name: str) -> npt.NDArray[np.int32]:
+    """An integer array as int32; the first element that does not fit is the error."""
+    flat = array.ravel()
+    outside = np.flatnonzero((flat < _INT32_MIN) | (flat > _INT32_MAX))
+    if outside.size:
+        first = int(outside[0])
+        raise _out_of_range(name, array, first, int(flat[first]))
+    return array.astype(np.int32)

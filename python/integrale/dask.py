@@ -2,48 +2,89 @@
 
 The work of a partition is a pure function of its rows: no state is kept in a worker, so when a
 worker is lost Dask simply runs its partitions again elsewhere, with the same answers.
-
-    from distributed import Client, LocalCluster
-    client = Client(LocalCluster(n_workers=2))          # or Client("tcp://scheduler:8786")
-    answers = integrale.dask.batch(dask.dataframe.from_pandas(cases, npartitions=64)).compute()
 """
+
+from __future__ import annotations
+
+import functools
+from typing import Any, Literal
 
 import pandas as pd
 
-from . import _batch
+from . import _batch, _checks
+
+__all__ = ["batch"]
 
 
-def _meta():
-    return pd.DataFrame({c: pd.Series(dtype=object) for c in _batch.ANSWER_COLUMNS})
+def _meta(output: str) -> pd.DataFrame:
+    rule = "longdouble" if output == "number" else object
+    return pd.DataFrame({c: pd.Series(dtype=rule if c in _batch.ANSWER_COLUMNS[:3] else object)
+                         for c in _batch.ANSWER_COLUMNS})
 
 
-def _bag_partition(rows):
+def _frame_partition(frame: pd.DataFrame, output: Any, workers: int | None) -> pd.DataFrame:
+    return pd.DataFrame(_batch.batch(frame, output=output, workers=workers))
+
+
+def _bag_partition(rows: Any, output: Any, workers: int | None) -> list[dict[str, Any]]:
     """A Bag partition's cases (dicts named as the columns, or rows of texts) answered."""
     rows = list(rows)
     if rows and isinstance(rows[0], dict):
-        frame = pd.DataFrame.from_records(rows, columns=[
-            c for c in _batch.CASE_COLUMNS if any(c in row for row in rows)])
-        answers = _batch.batch(frame)
+        # A field that a dict leaves out is empty, as a missing cell of a DataFrame is.
+        names = list(dict.fromkeys(name for row in rows for name in row))
+        cases: Any = pd.DataFrame.from_records(rows, columns=names)
     else:
-        answers = _batch.batch(rows)
-    return answers.to_dict("records")
+        cases = rows
+    answers = _batch.batch(cases, output=output, workers=workers)
+    records: list[dict[str, Any]] = pd.DataFrame(answers).to_dict("records")
+    return records
 
 
-def batch(frame):
-    """The lazy answers to a Dask DataFrame or Bag of cases, as ``integrale.batch`` gives them.
+def batch(cases: Any, *, output: Literal["text", "number"] = "text",
+          workers: int | None = None) -> Any:
+    """The lazy answers to a Dask DataFrame or Bag of cases, as `integrale.batch` gives them.
 
-    A DataFrame has the columns of ``integrale.batch`` (``choice``, ``exponent``, ``a``, ``b``,
-    ``steps``); a Bag holds dicts with those keys or rows of up to five texts. The result is a
-    Dask DataFrame with the columns ``closed``, ``open``, ``interpolated``, ``error_class`` and
-    ``error``, in the input's order (a DataFrame keeps its index). Nothing runs until it is
-    computed, on whatever scheduler is in use: threads, processes or a ``distributed.Client``.
+    Parameters
+    ----------
+    cases : dask.dataframe.DataFrame or dask.bag.Bag
+        A DataFrame with the columns of `integrale.batch`, or a Bag of dicts with those keys
+        (a key that a dict leaves out is an empty field) or of rows of up to five texts.
+    output : {"text", "number"}, optional
+        The results as texts (default) or as ``numpy.longdouble``, as in `integrale.batch`.
+    workers : int, optional
+        The number of threads of each partition's task, as in `integrale.rules`. None
+        (default) takes the thread budget of the process that runs it.
+
+    Returns
+    -------
+    dask.dataframe.DataFrame
+        The lazy answers, with the columns of `integrale.batch` and in the input's order (a
+        DataFrame keeps its index). Nothing runs until it is computed, on whatever scheduler
+        is in use: threads, processes or a ``distributed.Client``.
+
+    Raises
+    ------
+    TypeError
+        If ``cases`` is not a Dask DataFrame or Bag.
+    ValueError
+        If ``output`` or ``workers`` is not valid.
+
+    Examples
+    --------
+    >>> import dask.dataframe as dd, integrale.dask, pandas as pd
+    >>> cases = pd.DataFrame({"choice": ["3"], "a": ["-1"], "b": ["1"], "n": ["10"]})
+    >>> lazy = integrale.dask.batch(dd.from_pandas(cases, npartitions=1))
+    >>> lazy.compute(scheduler="sync")["simpson"].tolist()
+    ['1.49364989650889']
     """
     import dask.bag
     import dask.dataframe
 
-    if isinstance(frame, dask.dataframe.DataFrame):
-        return frame.map_partitions(_batch.batch, meta=_meta())
-    if isinstance(frame, dask.bag.Bag):
-        return frame.map_partitions(_bag_partition).to_dataframe(meta=_meta())
-    raise TypeError(f"integrale.dask.batch takes a Dask DataFrame or Bag, not "
-                    f"{type(frame).__name__}")
+    wanted = _checks.one_of(output, "output", _batch.OUTPUTS)
+    _checks.workers(workers)
+    if isinstance(cases, dask.dataframe.DataFrame):
+        return cases.map_partitions(_frame_partition, wanted, workers, meta=_meta(wanted))
+    if isinstance(cases, dask.bag.Bag):
+        part = functools.partial(_bag_partition, output=wanted, workers=workers)
+        return cases.map_partitions(part).to_dataframe(meta=_meta(wanted))
+    raise TypeError(f"cases must be a Dask DataFrame or Bag, not {type(cases).__name__}")

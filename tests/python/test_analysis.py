@@ -7,7 +7,7 @@ import pandas as pd
 import pytest
 
 import integrale
-from integrale import _core
+from integrale import _native
 from conftest import real_bytes
 
 TABLE_CASES = [
@@ -141,16 +141,92 @@ def test_no_failing_node(choice, a, b, n, exponent):
 def test_a_table_that_leaves_the_32_bits_of_n_is_cut_short():
     got = integrale.table(3, 0, 1, -1_000_000_000, 5)
     assert list(got["n"]) == [-1_000_000_000, -2_000_000_000] and got.attrs["cut_short"]
-    assert len(integrale.table(3, 0, 1, -4, 10**9)) == 30
+    # -4·2^29 is the last N within 32 bits.
+    cut = integrale.table(3, 0, 1, -4, 30)
+    assert len(cut) == 30 and cut.attrs["cut_short"]
 
 
-def test_analysis_takes_one_case_only():
-    with pytest.raises(TypeError):
-        integrale.exact(3, [0, 1], 2)
-    with pytest.raises(integrale.ConvertError):
-        integrale.table(3, "x", 1, 4, 2)
-    with pytest.raises(ValueError):
-        integrale.table(3, 0, 1, 4, -1)
+def test_a_failing_row_has_none_of_the_rules_values():
+    # N = 3: T succeeds, but 0 is a midpoint, where sin(x)/x fails; N = 6 has no node at 0.
+    got = integrale.table(2, -1, 1, 3, 1)
+    failed, fine = got.iloc[0], got.iloc[1]
+    assert failed.error_class == "EInvalidOp" and fine.error_class == ""
+    figures = [name for name, kind in TABLE_FIGURES]
+    assert [name for name in figures if not np.isnan(failed[name])] == ["exact"]
+    assert not any(np.isnan(fine[name]) for name in ["trapezoid", "midpoint", "simpson"])
+
+
+TABLE_FIGURES = [column for column in integrale._analysis.TABLE_COLUMNS
+                 if column[1] is np.longdouble]
+
+
+CLAMPED_CHOICES = [
+    # the choice as given, the choice it counts as, a case where the two differ from the others
+    (0, 1, dict(a=-3, b=1, n=4)),
+    (-4, 1, dict(a=-3, b=1, n=4)),
+    (7, 5, dict(a=-1, b=0, n=4, exponent=-1)),
+    ("9", 5, dict(a=-1, b=0, n=4, exponent=-1)),
+]
+
+
+@pytest.mark.parametrize("given,counted,case", CLAMPED_CHOICES)
+def test_the_analysis_clamps_the_choice_as_the_rules_do(given, counted, case):
+    exponent = case.get("exponent", 0)
+    assert integrale.exact_kind(given, case["a"], case["b"], exponent)[0] == integrale.exact_kind(
+        counted, case["a"], case["b"], exponent)[0] != "value"
+    assert real_bytes(integrale.exact(given, 0, 1.5, 3)) == real_bytes(
+        integrale.exact(counted, 0, 1.5, 3))
+    node = integrale.failing_node(given, **case)
+    assert node is not None and node == integrale.failing_node(counted, **case)
+    pd.testing.assert_frame_equal(integrale.table(given, **case, doublings=2),
+                                  integrale.table(counted, **case, doublings=2))
+    pd.testing.assert_frame_equal(integrale.table(given, 0, 1.5, 3, 2, 3),
+                                  integrale.table(counted, 0, 1.5, 3, 2, 3))
+
+
+BAD_ANALYSIS_ARGUMENTS = [
+    # function, arguments, exception, what its message says
+    (integrale.exact, (3, [0, 1], 2), TypeError, "a must be one number"),
+    (integrale.exact, (3.0, 0, 2), TypeError, "choice must be an integer"),
+    (integrale.failing_node, (3, 0, 1, True), TypeError, "n must be an integer"),
+    (integrale.failing_node, (3, 0, 1, 2**32), ValueError, "n must fit in 32 bits"),
+    (integrale.table, (3, 0, 1, 4, -1), ValueError, "doublings must be from 0 to 30, not -1"),
+    (integrale.table, (3, 0, 1, 4, 31), ValueError, "doublings must be from 0 to 30, not 31"),
+    (integrale.table, (3, 0, 1, 4, 10**6), ValueError, "doublings must be from 0 to 30"),
+    (integrale.table, (3, 0, 1, 4, 1.5), TypeError, "doublings must be an integer, not float"),
+    (integrale.table, (3, 0, 1, 4, True), TypeError, "doublings must be an integer, not bool"),
+    (integrale.table, (3, 0, 1, 4, "2"), TypeError, "doublings must be an integer, not str"),
+    (integrale.table, (3, 0, 1, 4, np.array([2])), TypeError, "doublings must be an integer"),
+    (integrale.exact_kind, (3, 0, 1, 2**31), ValueError, "exponent must fit in 32 bits"),
+]
+
+
+@pytest.mark.parametrize("function,arguments,exception,message", BAD_ANALYSIS_ARGUMENTS)
+def test_bad_arguments_are_refused_naming_the_parameter(function, arguments, exception, message):
+    with pytest.raises(exception, match=message):
+        function(*arguments)
+
+
+@pytest.mark.parametrize("function,arguments,parameter", [
+    (integrale.table, (3, "x", "y", 4, 2), "a"),
+    (integrale.table, (3, 0, 1, "4.", 2), "n"),
+    (integrale.exact, ("x", 0, 1, "y"), "choice"),
+    (integrale.failing_node, (3, 0, 1, 4, "y"), "exponent"),
+])
+def test_a_text_that_cannot_be_read_names_its_parameter(function, arguments, parameter):
+    with pytest.raises(integrale.ConvertError) as raised:
+        function(*arguments)
+    assert raised.value.parameter == parameter and raised.value.index is None
+    assert str(raised.value).startswith(f"{parameter}: '")
+
+
+def test_the_analysis_takes_a_thread_count():
+    assert real_bytes(integrale.exact(4, 0, 2, workers=1)) == real_bytes(integrale.exact(4, 0, 2))
+    assert integrale.failing_node(2, -1, 1, 2, workers=-1) == integrale.failing_node(2, -1, 1, 2)
+    pd.testing.assert_frame_equal(integrale.table(3, 0, 1, 4, 3, workers=2),
+                                  integrale.table(3, 0, 1, 4, 3))
+    with pytest.raises(ValueError, match="workers"):
+        integrale.table(3, 0, 1, 4, 3, workers=0)
 
 
 def test_analysis_takes_80_bit_limits_whole():
@@ -159,4 +235,4 @@ def test_analysis_takes_80_bit_limits_whole():
                                                                                   1))
     node = integrale.failing_node(1, -2 - 4 * third, 1, 4)
     assert real_bytes(node.x) == real_bytes(-2 - 4 * third)
-    assert _core.format_real(np.longdouble("6.299664053361265034")) == "6.29966405336127"
+    assert _native.format_real(np.longdouble("6.299664053361265034")) == "6.29966405336127"

@@ -17,7 +17,7 @@ from conftest import generated_cases
 
 # Nothing here may wait for ever: every wait on the cluster has a bound.
 WAIT_SECONDS = 120
-COLUMNS = ["choice", "exponent", "a", "b", "steps"]
+COLUMNS = ["choice", "exponent", "a", "b", "n"]
 
 
 @pytest.fixture(scope="module")
@@ -42,14 +42,22 @@ def compute(lazy, client):
     return future.result(timeout=WAIT_SECONDS)
 
 
+def answers(cases, **options):
+    """integrale.batch's answers as a plain DataFrame, as Dask puts its partitions together."""
+    return pd.DataFrame(integrale.batch(cases, **options))
+
+
 def test_a_cluster_gives_the_answers_of_one_process_in_order(client, cases):
-    expected = integrale.batch(cases)
+    expected = answers(cases)
     got = compute(integrale.dask.batch(dd.from_pandas(cases, npartitions=16)), client)
     pd.testing.assert_frame_equal(got, expected)
+    numbers = integrale.dask.batch(dd.from_pandas(cases, npartitions=4), output="number",
+                                   workers=1)
+    pd.testing.assert_frame_equal(compute(numbers, client), answers(cases, output="number"))
 
 
 def test_a_bag_of_rows_or_of_dicts_gives_the_same_answers(client, cases):
-    expected = integrale.batch(cases).reset_index(drop=True)
+    expected = answers(cases).reset_index(drop=True)
     rows = dask.bag.from_sequence(cases.values.tolist(), npartitions=8)
     got = compute(integrale.dask.batch(rows), client)
     pd.testing.assert_frame_equal(got.reset_index(drop=True), expected)
@@ -58,22 +66,42 @@ def test_a_bag_of_rows_or_of_dicts_gives_the_same_answers(client, cases):
     pd.testing.assert_frame_equal(got.reset_index(drop=True), expected)
 
 
+def test_a_field_that_a_dict_leaves_out_is_empty(client):
+    # The first dict of each partition leaves out fields that later ones have, and the reverse.
+    records = [{"a": "0", "b": "1"}, {"choice": "5", "exponent": "2", "a": "0", "b": "1",
+                                      "n": "10"},
+               {"choice": "3", "a": "-1", "b": "1", "n": "7"}, {"b": "1", "a": "0", "n": "x"}]
+    rows = [["", "", "0", "1", ""], ["5", "2", "0", "1", "10"], ["3", "", "-1", "1", "7"],
+            ["", "", "0", "1", "x"]]
+    expected = answers(pd.DataFrame(rows, columns=COLUMNS))
+    for npartitions in (1, 2):
+        bag = dask.bag.from_sequence(records, npartitions=npartitions)
+        got = compute(integrale.dask.batch(bag), client).reset_index(drop=True)
+        pd.testing.assert_frame_equal(got, expected)
+        assert list(got.error_class) == ["", "", "", "EConvertError"]
+
+
 @pytest.mark.parametrize("scheduler", ["threads", "sync"])
 def test_the_local_schedulers_give_the_same_answers(cases, scheduler):
     lazy = integrale.dask.batch(dd.from_pandas(cases, npartitions=4))
-    pd.testing.assert_frame_equal(lazy.compute(scheduler=scheduler), integrale.batch(cases))
+    pd.testing.assert_frame_equal(lazy.compute(scheduler=scheduler), answers(cases))
 
 
-def test_only_dask_collections_are_taken(cases):
-    with pytest.raises(TypeError):
+def test_only_dask_collections_and_valid_options_are_taken(cases):
+    with pytest.raises(TypeError, match="cases must be a Dask DataFrame or Bag"):
         integrale.dask.batch(cases)
+    lazy = dd.from_pandas(cases, npartitions=2)
+    with pytest.raises(ValueError, match="output"):
+        integrale.dask.batch(lazy, output="texts")
+    with pytest.raises(ValueError, match="workers"):
+        integrale.dask.batch(lazy, workers=0)
 
 
 def test_the_batch_completes_when_a_worker_process_is_killed(client):
     # Slow cases, so that the batch is still running when the worker dies.
     slow = pd.DataFrame([["3", "", str(-1 - i / 1000), "1", "100000"] for i in range(96)],
                         columns=COLUMNS)
-    expected = integrale.batch(slow)
+    expected = answers(slow)
     parts = integrale.dask.batch(dd.from_pandas(slow, npartitions=24)).to_delayed()
     futures = client.compute(parts)
     distributed.wait(futures, timeout=WAIT_SECONDS, return_when="FIRST_COMPLETED")

@@ -13,7 +13,7 @@ import pytest
 # Counts the pool's threads (named integrale-pool) while a long call runs on another thread:
 # the call releases the GIL, so this one keeps looking.
 PROBE = textwrap.dedent("""
-    import os, threading, time
+    import os, sys, threading, time
     import integrale
 
     def pool_threads():
@@ -36,16 +36,25 @@ PROBE = textwrap.dedent("""
         worker.join()
         return max(most, pool_threads())
 
-    print(most_during(lambda: integrale.calculate("2", "", "1", "2", "6000000")),
-          most_during(lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000)))
+    calls = {
+        "text": lambda: integrale.text_rules("2", "1", "2", "6000000"),
+        "rules": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000),
+        "one worker": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000, workers=1),
+        "two workers": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000, workers=2),
+        "table of one worker": lambda: integrale.table(2, 1.0, 2.0, 1000000, 2, workers=1),
+        "batch of one worker": lambda: integrale.batch([["2", "", "1", "2", "6000000"]],
+                                                       workers=1),
+    }
+    # The pool's threads stay once started: the calls run in the order given.
+    print(*(most_during(calls[name]) for name in sys.argv[1:]))
 """)
 
 
-def pool_threads_seen(environment):
-    """The most pool threads seen during a calculation and during a rule call."""
+def pool_threads_seen(environment, calls=("text", "rules")):
+    """The most pool threads seen during each of the calls, in their order."""
     env = {k: v for k, v in os.environ.items() if k not in ("INTEGRALE_THREADS", "OMP_NUM_THREADS")}
     env.update(environment)
-    done = subprocess.run([sys.executable, "-c", PROBE], env=env, capture_output=True,
+    done = subprocess.run([sys.executable, "-c", PROBE, *calls], env=env, capture_output=True,
                           text=True, timeout=240, check=True)
     return done.stdout.split()
 
@@ -59,3 +68,13 @@ def pool_threads_seen(environment):
 ])
 def test_the_module_computes_on_no_more_threads_than_its_budget(environment, want):
     assert pool_threads_seen(environment) == want
+
+
+@pytest.mark.parametrize("environment, calls, want", [
+    # workers= narrows the budget for its call alone, and comes before every variable.
+    ({"INTEGRALE_THREADS": "2"},
+     ("one worker", "table of one worker", "batch of one worker", "rules"), ["0", "0", "0", "1"]),
+    ({"OMP_NUM_THREADS": "1"}, ("rules", "two workers", "text"), ["0", "1", "1"]),
+])
+def test_workers_sets_the_threads_of_its_call(environment, calls, want):
+    assert pool_threads_seen(environment, calls) == want

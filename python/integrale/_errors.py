@@ -1,0 +1,94 @@
+"""The errors of integrale: one base class, and the calculator's error classes beneath it.
+
+Each class also derives from the built-in exception Python code expects for that failure, so
+that ``except ZeroDivisionError`` catches a division by zero of the rules too.
+"""
+
+from __future__ import annotations
+
+
+class Error(Exception):
+    """Every failure of a calculation of integrale.
+
+    Parameters
+    ----------
+    text : str
+        The error's message as the calculator shows it, period included.
+    index : tuple of int, optional
+        The position of the failing case in the broadcast array of cases; None for one case.
+    parameter : str, optional
+        The parameter whose value could not be read; None for a failure of the calculation.
+
+    Attributes
+    ----------
+    text : str
+        The calculator's message alone, without the case's position or the parameter.
+    index : tuple of int or None
+        The failing case's position among array cases.
+    parameter : str or None
+        The parameter that failed to convert.
+    window_class : str
+        The error's class as ``integrale-cli`` names it, such as ``"EZeroDivide"``.
+
+    Notes
+    -----
+    ``str()`` of an error is ``text``, preceded by the case's position and the parameter where
+    they are known: ``"case 2, a: 'x' is not a valid floating point value."``.
+    """
+
+    window_class = "Exception"
+
+    def __init__(self, text: str, *, index: tuple[int, ...] | None = None,
+                 parameter: str | None = None) -> None:
+        self.text = text
+        self.index = index
+        self.parameter = parameter
+        where = []
+        if index is not None:
+            where.append(f"case {index[0] if len(index) == 1 else index}")
+        if parameter is not None:
+            where.append(parameter)
+        super().__init__(f"{', '.join(where)}: {text}" if where else text)
+
+
+class ZeroDivideError(Error, ZeroDivisionError):
+    """A non-zero value divided by zero: "Floating point division by zero."."""
+
+    window_class = "EZeroDivide"
+
+
+class FloatOverflowError(Error, OverflowError):
+    """A value beyond the largest of the 80-bit format: "Floating point overflow."."""
+
+    window_class = "EOverflow"
+
+
+class InvalidOperationError(Error, FloatingPointError):
+    """An operation without a value, such as 0/0: "Invalid floating point operation."."""
+
+    window_class = "EInvalidOp"
+
+
+class ConvertError(Error, ValueError):
+    """A text (or number) that is not a valid value of its parameter."""
+
+    window_class = "EConvertError"
+
+
+class OutOfMemoryError(Error, MemoryError):
+    """The memory ran out during a calculation."""
+
+    window_class = "EOutOfMemory"
+
+
+_BY_WINDOW_CLASS = {
+    cls.window_class: cls
+    for cls in (ZeroDivideError, FloatOverflowError, InvalidOperationError, ConvertError,
+                OutOfMemoryError)
+}
+
+
+def error_of(window_class: str, text: str, *, index: tuple[int, ...] | None = None,
+             parameter: str | None = None) -> Error:
+    """The exception for an error reported by its class name and message."""
+    return _BY_WINDOW_CLASS.get(window_class, Error)(text, index=index, parameter=parameter)

@@ -1,0 +1,44 @@
+#!/usr/bin/python3
+"""A typed script on integrale, as a user writes one: mypy checks it against the package's
+annotations, and the test runs it."""
+
+import numpy as np
+import numpy.typing as npt
+
+import integrale
+
+
+def simpson_errors(steps: npt.NDArray[np.int64]) -> npt.NDArray[np.longdouble]:
+    """|S - true value| of exp(-x**2) on [-1, 1] for each N."""
+    values = integrale.simpson(3, -1, 1, steps)
+    true_value: np.longdouble = integrale.exact(3, -1, 1)
+    errors: npt.NDArray[np.longdouble] = np.abs(np.asarray(values) - true_value)
+    return errors
+
+
+def first_failure(a: list[float]) -> str:
+    result: integrale.Rules = integrale.rules(1, a, 1, 4, errors="coerce")
+    trapezoid, _, _ = result
+    messages = [str(message) for message in np.asarray(result.error) if message]
+    return messages[0] if messages else f"none, T = {np.asarray(trapezoid)[0]}"
+
+
+def main() -> int:
+    errors = simpson_errors(2 ** np.arange(1, 8))
+    assert bool(np.all(errors[1:] < errors[:-1]))
+    assert first_failure([0.0, -3.0]) == "Invalid floating point operation."
+    texts: integrale.TextRules = integrale.text_rules("3", "-1", "1", "10")
+    assert texts.simpson == "1.49364989650889"
+    node: integrale.FailingNode | None = integrale.failing_node(2, -1, 1, 2)
+    assert node is not None and node.error_class == "EInvalidOp"
+    try:
+        integrale.trapezoid(3, 0, 1, 0, workers=1)
+    except integrale.ZeroDivideError as error:
+        assert error.text == "Floating point division by zero." and error.index is None
+    print(f"integrale {integrale.__version__}: S of exp(-x**2) for N = 128 is off by "
+          f"{float(errors[-1]):.1e}")
+    return 0
+
+
+if __name__ == "__main__":
+    raise SystemExit(main())
