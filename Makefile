@@ -54,6 +54,7 @@ bench: deps
 	build/release/bench/integrale_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 	  --benchmark_report_aggregates_only=true --report=docs/performance.md
 	bench/startup.sh build/release >> docs/performance.md
+	bench/batch_memory.sh build/release/tools/integrale-cli >> docs/performance.md
 	PYTHONPATH=build/release/python/site /usr/bin/python3 bench/python_bench.py \
 	  build/release/tools/integrale-cli $(BENCH_REPETITIONS) >> docs/performance.md
 	cat bench/performance_notes.md >> docs/performance.md

@@ -3,47 +3,18 @@
 #include <type_traits>
 #include <variant>
 
-#include "analysis/integrand_choices.h"
 #include "base/arithmetic.h"
-#include "base/errors.h"
+#include "commands/window_error.h"
+#include "engine/integrand_choices.h"
 #include "engine/integrand_rules.h"
+#include "engine/noting_kernel.h"
 #include "engine/quadrature.h"
 
 namespace integrale {
 
-namespace {
-
-// Where the evaluator stands: the abscissa of the checked evaluation under way, if any.
-struct NodeNote {
-  Real node = 0;
-  bool evaluating = false;
-};
-
-// A kernel that notes each checked evaluation. The rules evaluate checked only on the calling
-// thread, and only the checked evaluations throw (the unchecked ones run again checked where
-// they left a trace), so an error that passes while `evaluating` is set was raised by the
-// integrand at `node`, the very node at which the rule stopped.
-template <class Kernel>
-struct NotingKernel {
-  Kernel kernel;
-  NodeNote* note;
-
-  template <class A>
-  Real At(Real x) const {
-    if constexpr (std::is_same_v<A, CheckedArithmetic>) {
-      note->node = x;
-      note->evaluating = true;
-      const Real y = kernel.template At<A>(x);
-      note->evaluating = false;
-      return y;
-    } else {
-      return kernel.template At<A>(x);
-    }
-  }
-  std::uint64_t Cost() const { return kernel.Cost(); }
-};
-
-}  // namespace
+CaseValues CaseValuesOf(const CalculatorValues& read) {
+  return {read.FunctionChoice, read.Exponent, read.LowerBound, read.UpperBound, read.StepCount};
+}
 
 CalculationOutcome RunCalculation(const CaseValues& values) {
   const IntegrandKernel kernel = ChoiceOf(values.choice).kernel(values.exponent);
@@ -61,8 +32,10 @@ CalculationOutcome RunCalculation(const CaseValues& values) {
         kernel);
     outcome.interpolated = InterpolatedValue(*outcome.closed, *outcome.open);
     ClearFloatFlags();
-  } catch (const Exception& error) {
-    outcome.error = CalculationError{std::string(error.ClassName()), error.Message()};
+  } catch (...) {
+    const WindowError error = CurrentWindowError();
+    outcome.error = CalculationError{std::string(ErrorClassName(error.error_class)),
+                                     std::string(error.message)};
     if (note.evaluating) {
       outcome.failing_node = note.node;
     }

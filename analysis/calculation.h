@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/real.h"
+#include "commands/calculate_command.h"
 
 namespace integrale {
 
@@ -19,6 +20,9 @@ struct CaseValues {
   Real b = 0;
   std::int32_t steps = 4;
 };
+
+// The numbers that a calculation of the window read from its fields.
+CaseValues CaseValuesOf(const CalculatorValues& read);
 
 // An error of the calculation, as the error object carried it (base/errors.h).
 struct CalculationError {

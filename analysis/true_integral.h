@@ -1,4 +1,4 @@
-// The true integral of each choice over [a, b] (the rows of kIntegrandChoices point here).
+// The true integral of each choice over [a, b] (the rows of kTrueValues point here).
 // Each is within 2 ulps where the integral exists, and leaves floating-point flags behind.
 #pragma once
 

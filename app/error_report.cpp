@@ -1,7 +1,6 @@
 #include "app/error_report.h"
 
 #include <cstdio>
-#include <new>
 
 #include "app/program_title.h"
 #include "base/real.h"
@@ -12,25 +11,15 @@ namespace integrale {
 
 namespace {
 
-// Errors from outside our own classes are reported in our terms.
-template <class Report>
-void ReportCurrentError(Report report) {
-  try {
-    throw;
-  } catch (const Exception& error) {
-    report(error);
-  } catch (const std::bad_alloc&) {
-    report(OutOfMemoryError());
-  } catch (const std::exception& error) {
-    report(Exception(error.what()));
-  } catch (...) {
-    report(Exception("Unknown error"));
-  }
-}
-
 // Before the application object exists (or after it is gone) there is no title to read back.
 std::string CurrentTitle() {
   return TApplication::Exists() ? TApplication::Instance().Title() : ProgramTitle();
+}
+
+// The stop box with the text of an error of this message.
+void ShowErrorBoxOf(std::string_view message) {
+  ShowStopBox(CurrentTitle(), ErrorBoxText(message),
+              TApplication::Exists() ? TApplication::Instance().MainForm() : nullptr);
 }
 
 }  // namespace
@@ -47,8 +36,7 @@ const EOutOfMemory& OutOfMemoryError() {
 }
 
 void ShowErrorBox(const Exception& error) {
-  ShowStopBox(CurrentTitle(), ErrorBoxText(error),
-              TApplication::Exists() ? TApplication::Instance().MainForm() : nullptr);
+  ShowErrorBoxOf(error.Message());
 }
 
 void ReportCommandError() {
@@ -56,29 +44,31 @@ void ReportCommandError() {
   // calculation starts with an empty register stack and clear flags.
   ResetFloatEnvironment();
   TApplication::CancelMode();
-  ReportCurrentError([](const Exception& error) { ShowErrorBox(error); });
+  ShowErrorBoxOf(CurrentWindowError().message);
   ResetFloatEnvironment();
 }
 
 std::string FatalErrorText(const Exception& error, std::string_view module) {
-  const std::string& message = error.Message();
+  return FatalErrorText({ErrorClassOf(error), error.Message()}, module);
+}
+
+std::string FatalErrorText(const WindowError& error, std::string_view module) {
+  const std::string_view message = error.message;
   const bool has_period = !message.empty() && message.back() == '.';
   // No fault address is known for an error raised by our own checks: the address is counted from
   // nothing, as 0.
-  return "Exception " + std::string(error.ClassName()) + " in module " + std::string(module) +
-         " at 00000000.\n" + message + (has_period ? "" : ".");
+  return "Exception " + std::string(ErrorClassName(error.error_class)) + " in module " +
+         std::string(module) + " at 00000000.\n" + std::string(message) + (has_period ? "" : ".");
 }
 
 int ReportFatalError() {
   ResetFloatEnvironment();
-  ReportCurrentError([](const Exception& error) {
-    const std::string text = FatalErrorText(error, ExecutableName());
-    std::fprintf(stderr, "Application Error\n%s\n", text.c_str());
-    std::fflush(stderr);
-    if (TApplication::Exists()) {
-      ShowStopBox("Application Error", text, nullptr);
-    }
-  });
+  const std::string text = FatalErrorText(CurrentWindowError(), ExecutableName());
+  std::fprintf(stderr, "Application Error\n%s\n", text.c_str());
+  std::fflush(stderr);
+  if (TApplication::Exists()) {
+    ShowStopBox("Application Error", text, nullptr);
+  }
   return 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/errors.h"
 #include "commands/error_box_text.h"
+#include "commands/window_error.h"
 
 namespace integrale {
 
@@ -25,6 +26,7 @@ void ReportCommandError();
 // "Exception EZeroDivide in module integrale at 00000000.\nFloating point division by zero."
 // The period is added only where the message lacks one.
 std::string FatalErrorText(const Exception& error, std::string_view module);
+std::string FatalErrorText(const WindowError& error, std::string_view module);
 
 // The last-chance handler, inside a catch block: the floating-point unit is reset, the fatal
 // text goes to standard error and, when the application has a display, into an "Application

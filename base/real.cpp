@@ -1,13 +1,15 @@
 #include "base/real.h"
 
+#include "base/sse_control.h"
+
 namespace integrale {
 
 void ResetFloatEnvironment() noexcept {
   // fninit empties the register stack and clears flags and pending exceptions; the control word
   // it loads (037F) is then replaced by ours.
   const std::uint16_t control_word = StandardFloatEnvironment::kX87ControlWord;
-  const std::uint32_t mxcsr = StandardFloatEnvironment::kMxcsr;
-  asm volatile("fninit\n\tfldcw %0\n\tldmxcsr %1" : : "m"(control_word), "m"(mxcsr) : "memory");
+  asm volatile("fninit\n\tfldcw %0" : : "m"(control_word) : "memory");
+  SetMxcsr(StandardFloatEnvironment::kMxcsr);
 }
 
 std::uint16_t X87ControlWord() noexcept {
@@ -27,27 +29,21 @@ void SetX87ControlWord(std::uint16_t control_word) noexcept {
 }
 
 void ClearFloatFlags() noexcept {
-  std::uint32_t mxcsr = 0;
-  asm volatile("fnclex\n\tstmxcsr %0" : "=m"(mxcsr) : : "memory");
-  mxcsr &= ~std::uint32_t{0x3F};
-  asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+  asm volatile("fnclex" : : : "memory");
+  SetMxcsr(Mxcsr() & ~kMxcsrFlags);
 }
 
 void ClearRaisedFloatFlags() noexcept {
-  std::uint16_t status = 0;
-  std::uint32_t mxcsr = 0;
-  asm volatile("fnstsw %0\n\tstmxcsr %1" : "=am"(status), "=m"(mxcsr) : : "memory");
-  if ((status & 0xFFu) != 0) {  // exception flags, stack fault, summary
+  if ((X87StatusWord() & 0xFFu) != 0) {  // exception flags, stack fault, summary
     asm volatile("fnclex" : : : "memory");
   }
-  if ((mxcsr & 0x3Fu) != 0) {
-    mxcsr &= ~std::uint32_t{0x3F};
-    asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+  const std::uint32_t mxcsr = Mxcsr();
+  if ((mxcsr & kMxcsrFlags) != 0) {
+    SetMxcsr(mxcsr & ~kMxcsrFlags);
   }
 }
 
 bool FloatEnvironmentIsStandard() noexcept {
-  std::uint32_t mxcsr = 0;
   // The full tag word is only visible through fnstenv, which also masks all exceptions:
   // reload the control word afterwards as fnstenv leaves it changed.
   struct {
@@ -55,13 +51,13 @@ bool FloatEnvironmentIsStandard() noexcept {
   } env{};
   asm volatile("fnstenv %0\n\tfldenv %0" : "+m"(env) : : "memory");
   const auto tag_word = static_cast<std::uint16_t>(env.tag);
-  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  const std::uint32_t mxcsr = Mxcsr();
   const bool stack_empty = tag_word == 0xFFFF;
   const bool x87_clear = (env.status & 0xFFu) == 0;  // exception flags, stack fault, summary
-  const bool sse_clear = (mxcsr & 0x3Fu) == 0;
+  const bool sse_clear = (mxcsr & kMxcsrFlags) == 0;
   return static_cast<std::uint16_t>(env.control) == StandardFloatEnvironment::kX87ControlWord &&
          stack_empty && x87_clear && sse_clear &&
-         (mxcsr & ~0x3Fu) == StandardFloatEnvironment::kMxcsr;
+         (mxcsr & ~kMxcsrFlags) == StandardFloatEnvironment::kMxcsr;
 }
 
 }  // namespace integrale

@@ -159,10 +159,11 @@ Real BareIntegrand(int choice, Real x, std::int32_t exponent) {
   }
 }
 
+// The argument, for choice 5, is the exponent.
 template <int kChoice>
 void BM_BareRules(benchmark::State& state) {
   const Interval i = kIntervals[kChoice];
-  std::int32_t exponent = kPowerExponent;
+  auto exponent = static_cast<std::int32_t>(kChoice == 5 ? state.range(0) : 0);
   benchmark::DoNotOptimize(exponent);
   for (auto _ : state) {
     const Real h = (i.b - i.a) / kSteps;
@@ -187,7 +188,11 @@ BENCHMARK_TEMPLATE(BM_BareRules, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_BareRules, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_BareRules, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_BareRules, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_BareRules, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BareRules, 5)->Arg(kPowerExponent)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_BareRules, 5)
+    ->Arg(kLongPowerExponent)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace integrale

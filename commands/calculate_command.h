@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/real.h"
+#include "engine/noting_kernel.h"
 
 namespace integrale {
 
@@ -46,7 +47,10 @@ inline constexpr std::array<FieldDescription, 8> kFieldTable = {{
     {"Edit7", "interpolated value", "Label10", &CalculatorFields::Edit7},
 }};
 
-// The six values of the main window, all zero in a fresh window.
+// The six values of the main window, all zero in a fresh window, and after them the two that
+// the command computes for the length of a press: the exponent read from Edit1, and S as Edit7
+// shows it. Nothing in the window reads the last two; the tool and the module do, so that they
+// neither read Edit1 again nor form S again.
 struct CalculatorValues {
   Real LowerBound = 0;
   Real UpperBound = 0;
@@ -54,12 +58,17 @@ struct CalculatorValues {
   Real OpenResult = 0;
   std::int32_t StepCount = 0;
   std::int32_t FunctionChoice = 0;
+  std::int32_t Exponent = 0;
+  Real InterpolatedResult = 0;
 };
 
 // One press of "Calcola": reads, defaults and normalises the fields, integrates, writes the three
 // results. Catches nothing: an error leaves every text and value as it stood when the error
 // arose, and propagates.
 void Calculate(CalculatorFields& fields, CalculatorValues& values);
+// The same, with an evaluator that notes each node it evaluates checked, so that an error raised
+// by the integrand can be traced to its node (engine/noting_kernel.h).
+void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, NodeNote& note);
 
 // The quit request: posts the program's quit message (code 0) through the hook that the
 // application shell installs, and returns at once. Without a hook it does nothing.

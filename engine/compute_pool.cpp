@@ -1,65 +1,72 @@
 #include "engine/compute_pool.h"
 
-#include <sched.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "base/real.h"
+#include "base/sse_control.h"
+#include "engine/thread_budget.h"
 
 namespace integrale {
 
 namespace {
 
-// Set while a pool thread runs a job: its Run calls are already counted in the budget.
+// Set while a thread computes for a pool: a pool thread at a job or at slices, a caller at its
+// own block's slices. A Run it makes then is counted in the budget already.
 thread_local bool counted_in_budget = false;
 
-std::uint32_t Mxcsr() noexcept {
-  std::uint32_t mxcsr = 0;
-  asm volatile("stmxcsr %0" : "=m"(mxcsr));
-  return mxcsr;
+// A pool thread out of work looks for more this long before it sleeps: a caller that hands out
+// block after block, with a little work of its own between them, finds its helpers awake, where
+// a wake-up from sleep would cost them a good part of a small block.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+
+// Spins until done() or kSpinTime has passed.
+template <class Done>
+void SpinUntil(Done done) noexcept {
+  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  for (unsigned round = 1; !done(); ++round) {
+    __builtin_ia32_pause();
+    // The clock every few rounds: reading it costs more than a pause.
+    if (round % 64 == 0 && std::chrono::steady_clock::now() >= until) {
+      return;
+    }
+  }
 }
 
-void SetMxcsr(std::uint32_t mxcsr) noexcept {
-  asm volatile("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+// A job run on the caller's thread, from a clean environment, and the caller's setting after it.
+void RunJobHere(std::packaged_task<void()>& job) noexcept {
+  const std::uint16_t control_word = X87ControlWord();
+  const std::uint32_t mxcsr = Mxcsr();
+  ResetFloatEnvironment();
+  job();
+  ResetFloatEnvironment();
+  SetX87ControlWord(control_word);
+  SetMxcsr(mxcsr);
 }
 
 }  // namespace
 
-unsigned ComputePool::CoresOfThisProcess() noexcept {
-  // Counted once: the mask is asked of the system, and every rule's schedule asks for it.
-  static const unsigned cores = [] {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
-      return static_cast<unsigned>(CPU_COUNT(&allowed));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-  }();
-  return cores;
+std::thread ComputePool::StartThread(std::function<void()> serve) {
+  return std::thread(std::move(serve));
 }
 
 ComputePool& ComputePool::OfProcess() {
   // Never destroyed: a thread of the process may still use it while static objects go.
-  static ComputePool* const pool = new ComputePool(CoresOfThisProcess());
+  static ComputePool* const pool = new ComputePool(ThreadBudgetOfProcess());
   return *pool;
 }
 
-ComputePool::ComputePool(unsigned threads) : budget_(std::max(1u, threads)) {
-  // A thread that the system refuses is simply missing: the callers of Run take its slices.
-  try {
-    threads_.reserve(budget_);
-    for (unsigned i = 0; i < budget_; ++i) {
-      threads_.emplace_back([this] { Serve(); });
-    }
-  } catch (const std::exception&) {
-  }
-}
+ComputePool::ComputePool(unsigned threads, ThreadStarter start)
+    : start_(std::move(start)), budget_(std::clamp(threads, 1u, kMostThreads)) {}
 
 ComputePool::~ComputePool() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
+    published_.fetch_add(1);
   }
   work_.notify_all();
   for (std::thread& thread : threads_) {
@@ -67,55 +74,105 @@ ComputePool::~ComputePool() {
   }
 }
 
-ComputePool::Block* ComputePool::BlockWithSlicesLeft() {
-  for (Block* block : blocks_) {
-    if (block->next.load() < block->slices) {
+void ComputePool::SetThreads(unsigned threads) {
+  {
+    const std::lock_guard lock(mutex_);
+    budget_.store(std::clamp(threads, 1u, kMostThreads));
+  }
+  // A larger budget has room for those who wait.
+  work_.notify_all();
+  room_.notify_all();
+}
+
+void ComputePool::StartThreadsFor(unsigned wanted) {
+  while (!refused_ && idle_ < wanted && threads_.size() < budget_.load()) {
+    try {
+      threads_.push_back(start_([this] { Serve(); }));
+      ++idle_;
+    } catch (const std::exception&) {
+      // A thread that the system refuses is simply missing: the callers take its share.
+      refused_ = true;
+    }
+  }
+}
+
+unsigned ComputePool::StartThreads(unsigned count) {
+  const std::lock_guard lock(mutex_);
+  const auto wanted = static_cast<std::size_t>(std::min(count, budget_.load()));
+  while (!refused_ && threads_.size() < wanted) {
+    StartThreadsFor(idle_ + 1);
+  }
+  return static_cast<unsigned>(threads_.size());
+}
+
+ComputePool::Handout* ComputePool::BlockWithSlicesLeft() {
+  for (Handout* block : blocks_) {
+    if (block->next_.load() < block->slices_ &&
+        block->pool_threads_inside_ < block->most_helpers_) {
       return block;
     }
   }
   return nullptr;
 }
 
-void ComputePool::WorkOnSlices(Block& block) noexcept {
+bool ComputePool::HasWork() {
+  return computing_ < budget_.load() && (BlockWithSlicesLeft() != nullptr || !jobs_.empty());
+}
+
+void ComputePool::SpinForWork(std::uint64_t seen) const noexcept {
+  SpinUntil([this, seen] { return published_.load(std::memory_order_relaxed) != seen; });
+}
+
+void ComputePool::WorkOnSlices(Handout& block) noexcept {
   for (;;) {
-    const std::size_t slice = block.next.fetch_add(1);
-    if (slice >= block.slices) {
+    const std::size_t slice = block.next_.fetch_add(1);
+    if (slice >= block.slices_) {
       return;
     }
-    block.task(block.context, slice);
+    block.task_(block.context_, slice);
   }
 }
 
 void ComputePool::Serve() noexcept {
+  // Named, so that a look at the process (top -H, /proc/PID/task) tells its compute threads.
+  pthread_setname_np(pthread_self(), kThreadName);
   std::unique_lock lock(mutex_);
   for (;;) {
-    // Slices first: a caller of Run waits for them.
-    work_.wait(lock, [this] {
-      return stopping_ ||
-             (computing_ < budget_ && (BlockWithSlicesLeft() != nullptr || !jobs_.empty()));
-    });
+    if (!stopping_ && !HasWork()) {
+      const std::uint64_t seen = published_.load();
+      lock.unlock();
+      SpinForWork(seen);
+      lock.lock();
+      ++waiting_;
+      work_.wait(lock, [this] { return stopping_ || HasWork(); });
+      --waiting_;
+    }
     if (stopping_) {
       return;
     }
-    // The callers of Run claim slices without the lock: the block seen in the wait may have none
-    // left now, and then there may be no job either.
-    Block* const block = BlockWithSlicesLeft();
+    // The callers claim slices without the lock: the block seen may have none left now, and
+    // then there may be no job either.
+    Handout* const block = BlockWithSlicesLeft();
     if (block == nullptr && jobs_.empty()) {
       continue;
     }
+    --idle_;
     ++computing_;
     if (block != nullptr) {
-      ++block->helpers;
+      ++block->pool_threads_inside_;
       lock.unlock();
       // The control word and the SSE setting are per thread: the block's are the caller's, so
       // that its operations round exactly as they would there.
       ResetFloatEnvironment();
-      SetX87ControlWord(block->control_word);
-      SetMxcsr(block->mxcsr);
+      SetX87ControlWord(block->control_word_);
+      SetMxcsr(block->mxcsr_);
+      counted_in_budget = true;
       WorkOnSlices(*block);
+      counted_in_budget = false;
       lock.lock();
-      --block->helpers;
-      block_done_.notify_all();
+      if (--block->pool_threads_inside_ == 0) {
+        block_done_.notify_all();
+      }
     } else {
       std::packaged_task<void()> job = std::move(jobs_.front());
       jobs_.pop_front();
@@ -127,50 +184,103 @@ void ComputePool::Serve() noexcept {
       lock.lock();
     }
     --computing_;
-    work_.notify_all();
+    ++idle_;
+    // Room in the budget: for a caller waiting to hand out work, or a job no thread could take.
+    room_.notify_all();
+    if (waiting_ > 0) {
+      work_.notify_one();
+    }
   }
 }
 
-void ComputePool::Run(std::size_t slices, SliceTask task, const void* context) noexcept {
+ComputePool::Handout::Handout(ComputePool& pool, std::size_t slices, SliceTask task, void* context,
+                              unsigned most_helpers) noexcept
+    : pool_(pool),
+      task_(task),
+      context_(context),
+      slices_(slices),
+      most_helpers_(most_helpers),
+      control_word_(X87ControlWord()),
+      mxcsr_(Mxcsr()) {
   if (slices == 0) {
+    joined_ = true;
     return;
   }
-  Block block{task, context, slices, X87ControlWord(), Mxcsr()};
-  const bool count_this_thread = !counted_in_budget;
-  {
-    std::unique_lock lock(mutex_);
-    // A thread from outside the pool waits for its share of the budget; it is free again as
-    // soon as a pool thread ends its slice or its job.
-    if (count_this_thread) {
-      work_.wait(lock, [this] { return computing_ < budget_; });
-      ++computing_;
-    }
-    blocks_.push_back(&block);
+  std::unique_lock lock(pool.mutex_);
+  // A thread from outside the pool waits for its share of the budget; it is free again as soon
+  // as a pool thread ends its slices or its job.
+  if (!counted_in_budget) {
+    pool.room_.wait(lock, [&pool] { return pool.computing_ < pool.budget_.load(); });
+    ++pool.computing_;
+    counted_ = true;
   }
-  if (slices > 1) {
-    work_.notify_all();
+  const auto helpers = static_cast<unsigned>(std::min<std::size_t>(
+      {std::size_t{most_helpers}, slices - 1, std::size_t{pool.budget_.load() - 1}}));
+  most_helpers_ = helpers;
+  if (helpers == 0) {
+    return;
   }
-  WorkOnSlices(block);
-  // Every slice is claimed once this thread finds none left; they are all done once no helper
-  // is still inside the block. Taking it off the list first keeps a helper that wakes late out.
-  std::unique_lock lock(mutex_);
-  blocks_.erase(std::find(blocks_.begin(), blocks_.end(), &block));
-  if (count_this_thread) {
-    --computing_;
-  }
-  block_done_.wait(lock, [&block] { return block.helpers == 0; });
+  pool.blocks_.push_back(this);
+  pool.StartThreadsFor(helpers);
+  pool.published_.fetch_add(1);
+  const bool sleepers = pool.waiting_ > 0;
   lock.unlock();
-  work_.notify_all();
+  if (sleepers) {
+    pool.work_.notify_all();
+  }
+}
+
+void ComputePool::Handout::Join() noexcept {
+  if (joined_) {
+    return;
+  }
+  joined_ = true;
+  const bool counted_before = counted_in_budget;
+  counted_in_budget = true;
+  WorkOnSlices(*this);
+  counted_in_budget = counted_before;
+  // Every slice is claimed once this thread finds none left; they are all done once no pool
+  // thread is still inside the block. Taking it off the list first keeps one that wakes late out.
+  std::unique_lock lock(pool_.mutex_);
+  const auto listed = std::find(pool_.blocks_.begin(), pool_.blocks_.end(), this);
+  if (listed != pool_.blocks_.end()) {
+    pool_.blocks_.erase(listed);
+  }
+  if (counted_) {
+    --pool_.computing_;
+    pool_.room_.notify_all();
+    if (pool_.waiting_ > 0) {
+      pool_.work_.notify_one();
+    }
+  }
+  // The last slices end within a slice's time: looked for awake, as the helpers look for blocks,
+  // since a wake-up from sleep would be paid by every block of a run.
+  if (pool_threads_inside_.load() != 0) {
+    lock.unlock();
+    SpinUntil([this] { return pool_threads_inside_.load(std::memory_order_relaxed) == 0; });
+    lock.lock();
+  }
+  pool_.block_done_.wait(lock, [this] { return pool_threads_inside_.load() == 0; });
 }
 
 std::future<void> ComputePool::Submit(std::function<void()> job) {
   std::packaged_task<void()> task(std::move(job));
   std::future<void> done = task.get_future();
   {
-    const std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(task));
+    std::unique_lock lock(mutex_);
+    StartThreadsFor(static_cast<unsigned>(jobs_.size()) + 1);
+    if (!threads_.empty()) {
+      jobs_.push_back(std::move(task));
+      published_.fetch_add(1);
+      const bool sleepers = waiting_ > 0;
+      lock.unlock();
+      if (sleepers) {
+        work_.notify_all();
+      }
+      return done;
+    }
   }
-  work_.notify_one();
+  RunJobHere(task);
   return done;
 }
 

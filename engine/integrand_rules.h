@@ -24,13 +24,13 @@ namespace detail {
 template <class Kernel>
 void EvaluateEnds(Real a, Real b, const Kernel& f, const NodeSchedule& schedule, Real& fa,
                   Real& fb) {
-  if (schedule.helpers == 0 || f.Cost() < schedule.parallel_from_work) {
+  if (f.Cost() < schedule.parallel_from_work || schedule.Helpers() == 0) {
     fa = f.template At<CheckedArithmetic>(a);
     fb = f.template At<CheckedArithmetic>(b);
     return;
   }
   NodeBlock<Kernel> block{&f, 1, 2, {a, b}, {0, 0}, {0, 0}};
-  schedule.Pool().Run(2, &NodeBlock<Kernel>::ComputeSlice, &block);
+  schedule.Pool().Run(2, &NodeBlock<Kernel>::ComputeSlice, &block, schedule.Helpers());
   const auto checked_again = [&](std::size_t j) {
     return block.flagged[j] != 0 || !std::isfinite(block.values[j])
                ? f.template At<CheckedArithmetic>(block.xs[j])

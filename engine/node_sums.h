@@ -4,7 +4,7 @@
 // (an x87 invalid, zero-divide or overflow flag, or a non-finite x or s) is read once at its end,
 // and only a chunk with a trace runs again from the saved state, checked, which throws at the
 // failing operation or, for a flag that was no failure, gives the same x and s. Large runs share
-// the values f(x) among the cores (the process's ComputePool); the abscissae and the sums stay in
+// the values f(x) among the cores (a ComputePool's helpers); the abscissae and the sums stay in
 // node order on this thread, so every bit of x and s is the same.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/arithmetic.h"
@@ -24,21 +25,22 @@ namespace integrale {
 // How a run is cut up; the unit of work is one node of cost 1, about one elementary function.
 // By default a chunk's look at the flags costs under 1 % of its nodes, a block's hand-over to the
 // helpers well under 1 % of its work, and sharing starts at a few milliseconds of work, far above
-// the cost of starting a helper. Tests set small figures to put the boundaries near every node.
+// the cost of waking a helper. Tests set small figures to put the boundaries near every node.
 struct NodeSchedule {
   // Work (nodes times the kernel's cost) from which the cores share the nodes; 0 shares all.
   std::uint64_t parallel_from_work = 1u << 15;
   // Work of one chunk, of one slice handed to a core, and of one block of slices.
   std::uint64_t chunk_work = 2048;
   std::uint64_t slice_work = 1024;
-  std::uint64_t block_work = 1u << 14;
-  // Threads besides this one that a block is cut for; 0 keeps the run on this thread. By
-  // default one for each further core of the process.
-  unsigned helpers = ComputePool::CoresOfThisProcess() - 1;
+  std::uint64_t block_work = 1u << 15;
+  // Helpers: the pool threads that may work on this thread's blocks beside it; 0 keeps the run
+  // on this thread. By default as many as the pool's budget leaves beside this thread.
+  std::optional<unsigned> helpers;
   // The threads that share the work; the process's pool when null.
   ComputePool* pool = nullptr;
 
   ComputePool& Pool() const { return pool != nullptr ? *pool : ComputePool::OfProcess(); }
+  unsigned Helpers() const { return helpers.value_or(Pool().Threads() - 1); }
 };
 
 namespace detail {
@@ -112,8 +114,8 @@ struct NodeBlock {
   std::vector<Real> values;
   std::vector<unsigned char> flagged;  // one per slice
 
-  static void ComputeSlice(const void* context, std::size_t slice) noexcept {
-    auto& block = *static_cast<NodeBlock*>(const_cast<void*>(context));
+  static void ComputeSlice(void* context, std::size_t slice) noexcept {
+    auto& block = *static_cast<NodeBlock*>(context);
     const std::uint64_t begin = slice * block.slice_nodes;
     const std::uint64_t end = std::min(block.nodes, begin + block.slice_nodes);
     Real first = block.xs[begin];
@@ -127,48 +129,96 @@ struct NodeBlock {
   }
 };
 
-// The cores compute the values of a block of abscissae; this thread then adds them in node
-// order, slice by slice, and runs a slice again checked from its saved (x, s) where a trace
-// shows. Values after the first failing node are computed and then thrown away.
+// This thread adds a block's values in node order, slice by slice, and runs a slice again checked
+// from its saved (x, s) where a trace shows; returns the block's last abscissa.
+template <class Kernel>
+Real AddBlockInOrder(const NodeBlock<Kernel>& block, Real x, Real h, Real& s_io) {
+  Real s = s_io;
+  const std::uint64_t slices = (block.nodes + block.slice_nodes - 1) / block.slice_nodes;
+  for (std::uint64_t slice = 0; slice < slices; ++slice) {
+    const std::uint64_t begin = slice * block.slice_nodes;
+    const std::uint64_t end = std::min(block.nodes, begin + block.slice_nodes);
+    const Real s0 = s;
+    for (std::uint64_t j = begin; j < end; ++j) {
+      s = s + block.values[j];
+    }
+    if (block.flagged[slice] != 0 || !std::isfinite(block.xs[end - 1]) || !std::isfinite(s))
+        [[unlikely]] {
+      Real x0 = begin == 0 ? x : block.xs[begin - 1];
+      s = s0;
+      SumCheckedNodes(x0, h, s, end - begin, *block.f);
+    }
+  }
+  s_io = s;
+  return block.xs[block.nodes - 1];
+}
+
+// The next `count` abscissae after x into the block, at most its capacity; unchecked: an
+// overflow gives an infinity that stays, seen at its slice's end. Returns the nodes taken.
+template <class Kernel>
+std::uint64_t FillAbscissae(NodeBlock<Kernel>& block, Real x, Real h, std::uint64_t count) {
+  block.nodes = std::min<std::uint64_t>(count, block.xs.size());
+  Real xi = x;
+  for (std::uint64_t j = 0; j < block.nodes; ++j) {
+    xi = xi + h;
+    block.xs[j] = xi;
+  }
+  return block.nodes;
+}
+
+// The helpers compute the values of block k + 1 while this thread adds those of block k in
+// node order and lays out the abscissae of block k + 2, then takes its share of block k + 1:
+// the serial part of the work overlaps the shared part. Values after the first failing node
+// are computed and then thrown away; an error leaves only once the block in flight is done.
 template <class Kernel>
 void SumNodesOnAllCores(Real& x_io, Real h, Real& s_io, std::uint64_t count, const Kernel& f,
                         const NodeSchedule& schedule) {
-  Real x = x_io;
+  ComputePool& pool = schedule.Pool();
+  const unsigned helpers = schedule.Helpers();
+  const std::uint64_t slice_nodes = NodesOf(schedule.slice_work, f.Cost());
+  const std::uint64_t capacity = std::min(
+      count, std::max(NodesOf(schedule.block_work, f.Cost()), slice_nodes * (helpers + 1)));
+  const std::uint64_t slices_of_full = (capacity + slice_nodes - 1) / slice_nodes;
+  std::vector<NodeBlock<Kernel>> blocks(3);
+  for (NodeBlock<Kernel>& block : blocks) {
+    block = {&f,
+             slice_nodes,
+             0,
+             std::vector<Real>(capacity),
+             std::vector<Real>(capacity),
+             std::vector<unsigned char>(slices_of_full)};
+  }
+  const auto slices_of = [slice_nodes](const NodeBlock<Kernel>& block) {
+    return (block.nodes + slice_nodes - 1) / slice_nodes;
+  };
+  Real x = x_io;  // the abscissa before the block being added
   Real s = s_io;
-  ComputePool& workers = schedule.Pool();
-  NodeBlock<Kernel> block{&f, NodesOf(schedule.slice_work, f.Cost()), 0, {}, {}, {}};
-  const std::uint64_t block_nodes =
-      std::max(NodesOf(schedule.block_work, f.Cost()), block.slice_nodes * (schedule.helpers + 1));
-  const std::uint64_t capacity = std::min(count, block_nodes);
-  block.xs.resize(capacity);
-  block.values.resize(capacity);
-  block.flagged.resize((capacity + block.slice_nodes - 1) / block.slice_nodes);
-  while (count > 0) {
-    block.nodes = std::min(count, capacity);
-    // Abscissae unchecked: an overflow gives an infinity that stays, seen at its slice's end.
-    Real xi = x;
-    for (std::uint64_t j = 0; j < block.nodes; ++j) {
-      xi = xi + h;
-      block.xs[j] = xi;
+  std::uint64_t left = count;
+  NodeBlock<Kernel>* adding = &blocks[0];
+  NodeBlock<Kernel>* shared = &blocks[1];
+  NodeBlock<Kernel>* laid_out = &blocks[2];
+  left -= FillAbscissae(*adding, x, h, left);
+  pool.Run(slices_of(*adding), &NodeBlock<Kernel>::ComputeSlice, adding, helpers);
+  bool more = left > 0;
+  if (more) {
+    left -= FillAbscissae(*shared, adding->xs[adding->nodes - 1], h, left);
+  }
+  for (;;) {
+    if (!more) {
+      x = AddBlockInOrder(*adding, x, h, s);
+      break;
     }
-    const std::uint64_t slices = (block.nodes + block.slice_nodes - 1) / block.slice_nodes;
-    workers.Run(slices, &NodeBlock<Kernel>::ComputeSlice, &block);
-    for (std::uint64_t slice = 0; slice < slices; ++slice) {
-      const std::uint64_t begin = slice * block.slice_nodes;
-      const std::uint64_t end = std::min(block.nodes, begin + block.slice_nodes);
-      const Real s0 = s;
-      for (std::uint64_t j = begin; j < end; ++j) {
-        s = s + block.values[j];
-      }
-      if (block.flagged[slice] != 0 || !std::isfinite(block.xs[end - 1]) || !std::isfinite(s))
-          [[unlikely]] {
-        Real x0 = begin == 0 ? x : block.xs[begin - 1];
-        s = s0;
-        SumCheckedNodes(x0, h, s, end - begin, f);
-      }
+    ComputePool::Handout handout(pool, slices_of(*shared), &NodeBlock<Kernel>::ComputeSlice, shared,
+                                 helpers);
+    x = AddBlockInOrder(*adding, x, h, s);
+    const bool after = left > 0;
+    if (after) {
+      left -= FillAbscissae(*laid_out, shared->xs[shared->nodes - 1], h, left);
     }
-    x = block.xs[block.nodes - 1];
-    count -= block.nodes;
+    handout.Join();
+    std::swap(adding, shared);
+    std::swap(shared, laid_out);
+    more = after;
   }
   x_io = x;
   s_io = s;
@@ -185,7 +235,7 @@ void SumNodes(Real& x, Real h, Real& s, std::uint64_t count, const Kernel& f,
     return;
   }
   const std::uint64_t work = count * f.Cost();
-  if (schedule.helpers > 0 && work >= schedule.parallel_from_work) {
+  if (work >= schedule.parallel_from_work && schedule.Helpers() > 0) {
     detail::SumNodesOnAllCores(x, h, s, count, f, schedule);
   } else {
     detail::SumNodesOnThisThread(x, h, s, count, f, schedule);

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/integrand_choices.h"
 #include "analysis/rule_nodes.h"
 #include "base/errors.h"
 #include "commands/error_box_text.h"
+#include "engine/integrand_choices.h"
 #include "numtext/number_text.h"
 #include "pictures/pictures.h"
 #include "pictures/plot_frame.h"
@@ -23,7 +23,7 @@ using Inputs = CaseValues;
 // std::pow: the engine's product of |n| factors would cost up to 2^31 multiplications at each of
 // the curve's points, and its last bits do not show in a picture. The nodes are the engine's.
 std::optional<Real> CurveValueAt(const Inputs& in, Real x) {
-  if (in.choice == 5) {
+  if (ChoiceOf(in.choice).takes_exponent) {
     const Real y = std::pow(x, static_cast<Real>(in.exponent));
     return std::isfinite(y) ? std::optional<Real>(y) : std::nullopt;
   }

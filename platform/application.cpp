@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/accessible_factories.h"
+#include "platform/announcement.h"
 #include "platform/event_border.h"
 #include "platform/qt_convert.h"
 #include "platform/qt_translation.h"
@@ -81,6 +84,9 @@ TApplication::TApplication(int argc, char** argv, std::string title)
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   QApplication::setPalette(QApplication::style()->standardPalette());
   QApplication::setQuitOnLastWindowClosed(false);
+  QAccessible::installFactory(qt::FrameAccessibleFactory);
+  QAccessible::installFactory(qt::AlertAccessibleFactory);
+  QAccessible::installFactory(qt::AnnouncementAccessibleFactory);
   qt_translation_ = std::make_unique<TQtTranslation>(TQtTranslation::SystemFolder());
   QStringList substitutes;
   for (const char* family : kSansSerifSubstitutes) {

@@ -1,7 +1,7 @@
 // TApplication: the one application object. It connects to the display, has Qt draw its own texts
-// in Italian, owns the forms, runs the message loop, catches every error that escapes the
-// handling of a message (reported at the event border), and re-reads the decimal mark when the
-// system locale settings change.
+// in Italian, gives Qt the accessible interfaces of the layer's windows, owns the forms, runs the
+// message loop, catches every error that escapes the handling of a message (reported at the event
+// border), and re-reads the decimal mark when the system locale settings change.
 #pragma once
 
 #include <memory>

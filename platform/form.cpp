@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/errors.h"
+#include "platform/announcement.h"
 #include "platform/event_border.h"
 #include "platform/form_window.h"
 #include "platform/qt_convert.h"
@@ -22,7 +23,9 @@ constexpr int kDesignedFrameHeight = 39;
 }  // namespace
 
 TForm::TForm(std::string name)
-    : name_(std::move(name)), widget_(std::make_unique<qt::FormWindow>([this] { Close(); })) {
+    : name_(std::move(name)),
+      widget_(std::make_unique<qt::FormWindow>([this] { Close(); })),
+      announcement_(new qt::Announcement(widget_.get())) {
   widget_->setObjectName(qt::ToQString(name_));
   widget_->setAutoFillBackground(true);
   SetColor(color_);
@@ -75,6 +78,10 @@ void TForm::CreateControl(const TControlDefinition& definition) {
   if (!definition.AccessibleDescription.empty()) {
     control->SetAccessibleDescription(definition.AccessibleDescription);
   }
+}
+
+void TForm::Announce(const std::string& text) {
+  announcement_->Announce(qt::ToQString(text));
 }
 
 void TForm::MissingControl(const std::string& name) {

@@ -16,6 +16,10 @@
 
 class QWidget;
 
+namespace integrale::qt {
+class Announcement;
+}  // namespace integrale::qt
+
 namespace integrale {
 
 class TForm {
@@ -76,6 +80,10 @@ class TForm {
   bool IsMainForm() const { return main_form_; }
   void MarkAsMainForm() { main_form_ = true; }
 
+  // Has a screen reader speak the text at once, wherever the focus is; the focus stays there and
+  // nothing changes on the screen.
+  void Announce(const std::string& text);
+
   // The Qt window behind the form, handed through for the application object and tests.
   QWidget* Widget() const { return widget_.get(); }
 
@@ -88,6 +96,7 @@ class TForm {
 
   std::string name_;
   std::unique_ptr<QWidget> widget_;
+  qt::Announcement* announcement_;  // owned by widget_
   std::vector<std::unique_ptr<TControl>> controls_;
   TColor color_ = clBtnFace;
   TFont font_;

@@ -1,9 +1,9 @@
 #include "platform/form_window.h"
 
-#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 
+#include "platform/accessible_factories.h"
 #include "platform/event_border.h"
 #include "platform/modality.h"
 
@@ -27,20 +27,14 @@ class FrameAccessible final : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* FrameFactory(const QString& /*class_name*/, QObject* object) {
+}  // namespace
+
+QAccessibleInterface* FrameAccessibleFactory(const QString& /*class_name*/, QObject* object) {
   auto* window = dynamic_cast<FormWindow*>(object);
   return window == nullptr ? nullptr : new FrameAccessible(window);
 }
 
-}  // namespace
-
-FormWindow::FormWindow(std::function<void()> close) : close_(std::move(close)) {
-  static const bool installed = [] {
-    QAccessible::installFactory(FrameFactory);
-    return true;
-  }();
-  static_cast<void>(installed);
-}
+FormWindow::FormWindow(std::function<void()> close) : close_(std::move(close)) {}
 
 void FormWindow::closeEvent(QCloseEvent* event) {
   event->ignore();

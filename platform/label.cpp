@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QString>
 
 #include "platform/caption_fit.h"
 #include "platform/qt_convert.h"
@@ -28,6 +29,9 @@ void TLabel::SetCaption(const std::string& caption) {
 
 void TLabel::SetFocusControl(const TWinControl& control) {
   label_->setBuddy(control.Widget());
+  if (const QString name = control.Widget()->accessibleName(); !name.isEmpty()) {
+    label_->setAccessibleName(name);
+  }
 }
 
 void TLabel::ApplyAppearance() {

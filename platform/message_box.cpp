@@ -1,6 +1,5 @@
 #include "platform/message_box.h"
 
-#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
@@ -9,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "platform/accessible_factories.h"
 #include "platform/event_border.h"
 #include "platform/form.h"
 #include "platform/modality.h"
@@ -59,18 +59,13 @@ class StopBox final : public QMessageBox {
   std::string text_;
 };
 
-// A screen reader announces an alert at once and keeps the user in it while it is modal. Qt's
-// own interface of a message box gives neither the modal state nor the text as description.
+// A screen reader announces an alert at once and keeps the user in it while it is modal; Qt's
+// own interface of a message box gives no modal state. The box's text is its label's, with no
+// description besides: Orca speaks an alert's labels and then its description, so a description
+// with the same text would be heard twice.
 class AlertAccessible final : public QAccessibleWidget {
  public:
   explicit AlertAccessible(StopBox* box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
-
-  QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Description) {
-      return static_cast<const QMessageBox*>(widget())->text();
-    }
-    return QAccessibleWidget::text(kind);
-  }
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
@@ -79,12 +74,12 @@ class AlertAccessible final : public QAccessibleWidget {
   }
 };
 
-QAccessibleInterface* AlertFactory(const QString& /*class_name*/, QObject* object) {
+}  // namespace
+
+QAccessibleInterface* qt::AlertAccessibleFactory(const QString& /*class_name*/, QObject* object) {
   auto* box = dynamic_cast<StopBox*>(object);
   return box == nullptr ? nullptr : new AlertAccessible(box);
 }
-
-}  // namespace
 
 std::string StopBoxClipboardText(const std::string& caption, const std::string& text) {
   return std::string(kRule) + caption + "\n" + kRule + text + "\n" + kRule + kOkCaption + "\n" +
@@ -92,11 +87,6 @@ std::string StopBoxClipboardText(const std::string& caption, const std::string& 
 }
 
 void ShowStopBox(const std::string& caption, const std::string& text, const TForm* owner) {
-  static const bool installed = [] {
-    QAccessible::installFactory(AlertFactory);
-    return true;
-  }();
-  static_cast<void>(installed);
   const QPointer<QWidget> active = QApplication::activeWindow();
   {
     // The main window stands for the application's hidden window: the box is its transient, so

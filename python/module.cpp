@@ -18,14 +18,15 @@
 
 #include "analysis/integrand_choices.h"
 #include "analysis/table_columns.h"
-#include "base/errors.h"
 #include "base/real.h"
+#include "commands/calculator_case.h"
 #include "commands/error_box_text.h"
+#include "commands/window_error.h"
+#include "engine/integrand_choices.h"
 #include "numtext/convert_error.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
 #include "python/analysis_bindings.h"
-#include "python/field_case.h"
 #include "python/rule_cases.h"
 
 namespace py = pybind11;
@@ -34,35 +35,22 @@ namespace integrale {
 
 namespace {
 
-using AnswerTuple =
-    std::tuple<bool, std::string, std::string, std::string, std::string, std::string>;
-using FailureTuple = std::tuple<std::size_t, std::string, std::string>;
-
-AnswerTuple AsTuple(FieldAnswer answer) {
-  return {answer.ok,
-          std::move(answer.closed),
-          std::move(answer.open),
-          std::move(answer.interpolated),
-          std::move(answer.error_class),
-          std::move(answer.error)};
-}
-
 // Five texts in the order of a --batch line: choice, exponent, a, b, steps.
 using CaseTexts = std::array<std::string, 5>;
 
-FieldCase FieldCaseOf(const CaseTexts& texts) {
+CaseInput CaseInputOf(const CaseTexts& texts) {
   return {texts[0], texts[1], texts[2], texts[3], texts[4]};
 }
 
 // The window reads the system's decimal mark before each calculation; so does every call here,
 // before it lets other threads in.
-std::vector<AnswerTuple> RunFieldCases(const std::vector<CaseTexts>& cases) {
+std::vector<CaseAnswer> RunFieldCases(const std::vector<CaseTexts>& cases) {
   ReadDecimalMark();
-  std::vector<AnswerTuple> answers;
+  std::vector<CaseAnswer> answers;
   answers.reserve(cases.size());
   const py::gil_scoped_release unlocked;
   for (const CaseTexts& texts : cases) {
-    answers.push_back(AsTuple(RunFieldCase(FieldCaseOf(texts))));
+    answers.push_back(RunCase(CaseInputOf(texts)));
   }
   return answers;
 }
@@ -78,11 +66,11 @@ FlatArray<Real> RunWindowValues(const std::vector<CaseTexts>& cases) {
   Real* out = values.mutable_data();
   const py::gil_scoped_release unlocked;
   for (const CaseTexts& texts : cases) {
-    const FieldAnswer answer = RunFieldCase(FieldCaseOf(texts));
+    const CaseAnswer answer = RunCase(CaseInputOf(texts));
     constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
-    *out++ = answer.ok ? answer.closed_value : nan;
-    *out++ = answer.ok ? answer.open_value : nan;
-    *out++ = answer.ok ? answer.interpolated_value : nan;
+    *out++ = answer.Ok() ? answer.values.ClosedResult : nan;
+    *out++ = answer.Ok() ? answer.values.OpenResult : nan;
+    *out++ = answer.Ok() ? answer.values.InterpolatedResult : nan;
   }
   return values;
 }
@@ -97,10 +85,10 @@ std::span<T> SpanOf(FlatArray<T>& array) {
   return {array.mutable_data(), static_cast<std::size_t>(array.size())};
 }
 
-std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<FailureTuple>> RunRules(
+std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFailure>> RunRules(
     const FlatArray<std::int32_t>& choice, const FlatArray<std::int32_t>& exponent,
     const FlatArray<Real>& lower, const FlatArray<Real>& upper,
-    const FlatArray<std::int32_t>& steps, int wanted, bool stop_at_first_failure) {
+    const FlatArray<std::int32_t>& steps, RuleSet wanted, bool stop_at_first_failure) {
   const py::ssize_t n = choice.size();
   if (exponent.size() != n || lower.size() != n || upper.size() != n || steps.size() != n) {
     throw py::value_error("the case arrays differ in size");
@@ -114,31 +102,26 @@ std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<Failur
   std::vector<RuleFailure> failures;
   {
     const py::gil_scoped_release unlocked;
-    failures = RunRuleCases(cases, static_cast<RuleSet>(wanted), outputs, stop_at_first_failure);
+    failures = RunRuleCases(cases, wanted, outputs, stop_at_first_failure);
   }
-  std::vector<FailureTuple> failure_tuples;
-  failure_tuples.reserve(failures.size());
-  for (RuleFailure& failure : failures) {
-    failure_tuples.emplace_back(failure.index, std::move(failure.error_class),
-                                std::move(failure.error));
-  }
-  return {std::move(closed), std::move(open), std::move(interpolated), std::move(failure_tuples)};
+  return {std::move(closed), std::move(open), std::move(interpolated), std::move(failures)};
 }
 
 // Texts read as the window reads its fields; a text that is not a number is a failure of its
 // element, the value there left 0.
 template <class T, class Parse>
-std::pair<FlatArray<T>, std::vector<FailureTuple>> ParseTexts(const std::vector<std::string>& texts,
-                                                              Parse parse) {
+std::pair<FlatArray<T>, std::vector<RuleFailure>> ParseTexts(const std::vector<std::string>& texts,
+                                                             Parse parse) {
   FlatArray<T> values(static_cast<py::ssize_t>(texts.size()));
-  std::vector<FailureTuple> failures;
+  std::vector<RuleFailure> failures;
   T* out = values.mutable_data();
   for (std::size_t i = 0; i < texts.size(); ++i) {
     try {
       out[i] = parse(texts[i]);
-    } catch (const Exception& error) {
+    } catch (...) {
       out[i] = 0;
-      failures.emplace_back(i, std::string(error.ClassName()), ErrorBoxText(error));
+      const WindowError error = CurrentWindowError();
+      failures.push_back({i, error.error_class, ErrorBoxText(error.message)});
     }
   }
   return {std::move(values), std::move(failures)};
@@ -201,8 +184,36 @@ py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Rea
 }
 
 // The window's class and error box's text of a rejected number text, 4096-byte rule included.
-std::pair<std::string, std::string> RejectionOf(const EConvertError& error) {
-  return {std::string(error.ClassName()), ErrorBoxText(error)};
+std::pair<ErrorClass, std::string> RejectionOf(const EConvertError& error) {
+  return {ErrorClassOf(error), ErrorBoxText(error)};
+}
+
+// The error classes under the names the window gives them, the rule sets, and the two results
+// that carry an error: a case of texts and a failed element.
+void BindTypes(py::module_& m) {
+  py::enum_<ErrorClass> error_class(m, "ErrorClass",
+                                    "The window's error classes, named as it names them.");
+  for (std::size_t i = 0; i < kErrorClassCount; ++i) {
+    const auto value = static_cast<ErrorClass>(i);
+    // The names are literals, so their views end in a NUL.
+    error_class.value(ErrorClassName(value).data(), value);
+  }
+  py::enum_<RuleSet>(m, "RuleSet", "Which rules a call of run_rules wants.")
+      .value("Closed", RuleSet::Closed)
+      .value("Open", RuleSet::Open)
+      .value("Interpolated", RuleSet::Interpolated)
+      .value("All", RuleSet::All);
+  py::class_<CaseAnswer>(m, "CaseAnswer", "The window's answer to one case of five field texts.")
+      .def_property_readonly("ok", &CaseAnswer::Ok)
+      .def_readonly("closed", &CaseAnswer::closed)
+      .def_readonly("open", &CaseAnswer::open)
+      .def_readonly("interpolated", &CaseAnswer::interpolated)
+      .def_readonly("error_class", &CaseAnswer::error_class, "None when the case succeeded.")
+      .def_readonly("error", &CaseAnswer::error, "The error box's text, \"\" when ok.");
+  py::class_<RuleFailure>(m, "Failure", "A failed element: its flat index and the window's error.")
+      .def_readonly("index", &RuleFailure::index)
+      .def_readonly("error_class", &RuleFailure::error_class)
+      .def_readonly("error", &RuleFailure::error);
 }
 
 }  // namespace
@@ -213,14 +224,15 @@ PYBIND11_MODULE(_core, m) {
   using namespace integrale;
   m.doc() = "The compiled core of integrale; use the package's functions instead.";
   integrale::ResetFloatEnvironment();
+  BindTypes(m);
 
   m.def("run_field_cases", &RunFieldCases, py::arg("cases"),
-        "Runs the window's Calculate on each case of five field texts; gives, per case, "
-        "(ok, closed, open, interpolated, error_class, error).");
+        "Runs the window's Calculate on each case of five field texts; gives a CaseAnswer per "
+        "case.");
   m.def("run_rules", &RunRules, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
         py::arg("n"), py::arg("wanted"), py::arg("stop_at_first_failure"),
         "Runs the rules over flat arrays of cases; gives the closed, open and interpolated "
-        "values and the failures as (index, error_class, error) in array order.");
+        "values and the Failures in array order.");
   m.def("window_values", &RunWindowValues, py::arg("cases"),
         "The values behind the window's three texts for each case of five field texts, as rows "
         "of numpy.longdouble; NaN where the case fails.");
@@ -293,8 +305,6 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "format_real", [](const FlatArray<Real>& value) { return FormatRealText(RealOf(value)); },
       py::arg("value"), "A value written as the window writes its results.");
-  m.attr("RULES_CLOSED") = static_cast<int>(RuleSet::Closed);
-  m.attr("RULES_OPEN") = static_cast<int>(RuleSet::Open);
-  m.attr("RULES_INTERPOLATED") = static_cast<int>(RuleSet::Interpolated);
-  m.attr("RULES_ALL") = static_cast<int>(RuleSet::All);
+  m.attr("FIRST_CHOICE") = kFirstChoice;
+  m.attr("LAST_CHOICE") = kLastChoice;
 }

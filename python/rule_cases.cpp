@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <limits>
 #include <mutex>
-#include <new>
 #include <variant>
 
-#include "analysis/integrand_choices.h"
-#include "base/errors.h"
 #include "commands/error_box_text.h"
 #include "engine/compute_pool.h"
+#include "engine/integrand_choices.h"
 #include "engine/integrand_rules.h"
 #include "engine/node_sums.h"
 #include "engine/quadrature.h"
@@ -58,21 +55,11 @@ RuleValues RulesOfCase(const RuleCases& cases, std::size_t i, RuleSet wanted,
       kernel);
 }
 
-RuleFailure FailureOf(std::size_t index, const Exception& error) {
-  return {index, std::string(error.ClassName()), ErrorBoxText(error)};
-}
-
-// Errors from outside our own classes are reported in our terms, as the window reports them.
+// Inside the catch block of a failed case: every kind of error is the case's failure, none
+// leaves the pool's slice.
 RuleFailure CurrentFailure(std::size_t index) {
-  try {
-    throw;
-  } catch (const Exception& error) {
-    return FailureOf(index, error);
-  } catch (const std::bad_alloc&) {
-    return FailureOf(index, EOutOfMemory());
-  } catch (const std::exception& error) {
-    return FailureOf(index, Exception(error.what()));
-  }
+  const WindowError error = CurrentWindowError();
+  return {index, error.error_class, ErrorBoxText(error.message)};
 }
 
 class CaseRun {
@@ -94,12 +81,11 @@ class CaseRun {
     }
   }
 
-  // A slice of the pool's block: one chunk, its rules on the thread that runs it. The context
-  // is the address of a pointer to the run.
-  static void ChunkSlice(const void* context, std::size_t chunk) noexcept {
+  // A slice of the pool's block: one chunk, its rules on the thread that runs it.
+  static void ChunkSlice(void* context, std::size_t chunk) noexcept {
     NodeSchedule alone;
     alone.helpers = 0;
-    (*static_cast<CaseRun* const*>(context))->RunChunk(chunk, alone);
+    static_cast<CaseRun*>(context)->RunChunk(chunk, alone);
   }
 
   std::vector<RuleFailure> TakeFailures() {
@@ -142,15 +128,17 @@ class CaseRun {
 }  // namespace
 
 std::vector<RuleFailure> RunRuleCases(const RuleCases& cases, RuleSet wanted, RuleOutputs outputs,
-                                      bool stop_at_first_failure) {
+                                      bool stop_at_first_failure, unsigned threads) {
   CaseRun run(cases, wanted, outputs, stop_at_first_failure);
+  ComputePool& pool = ComputePool::OfProcess();
+  // The caller's count narrows the process's budget for this call, never widens it.
+  const unsigned helpers = std::min(threads == 0 ? pool.Threads() : threads, pool.Threads()) - 1;
   if (run.Chunks() <= 1) {
-    // Few cases: each takes the process's cores inside its own rules.
-    run.RunChunk(0, NodeSchedule{});
+    // Few cases: each takes the helpers inside its own rules.
+    run.RunChunk(0, NodeSchedule{.helpers = helpers});
   } else {
-    // Many: the process's pool shares the chunks, each case on one core.
-    CaseRun* const context = &run;
-    ComputePool::OfProcess().Run(run.Chunks(), &CaseRun::ChunkSlice, &context);
+    // Many: the pool shares the chunks, each case on one core.
+    pool.Run(run.Chunks(), &CaseRun::ChunkSlice, &run, helpers);
   }
   ResetFloatEnvironment();
   return run.TakeFailures();

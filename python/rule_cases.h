@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/real.h"
+#include "commands/window_error.h"
 
 namespace integrale {
 
@@ -26,22 +27,25 @@ struct RuleCases {
   std::size_t size() const { return choice.size(); }
 };
 
-// A case that failed: its index and the error the window would show for it.
+// A case that failed: its index, and the error the window would show for it, its class and the
+// error box's text.
 struct RuleFailure {
   std::size_t index = 0;
-  std::string error_class;
+  ErrorClass error_class = ErrorClass::Exception;
   std::string error;
 };
 
 // The values wanted are written to the outputs (each of size cases.size()); a failing case
 // leaves NaN in all three. With stop_at_first_failure, cases after the first failure in array
-// order may be skipped (left NaN, not reported). Failures come back in array order.
+// order may be skipped (left NaN, not reported). Failures come back in array order. The cases
+// run on at most `threads` threads at once, this one included (0: the process's budget); the
+// process's pool and its budget (engine/thread_budget.h) bound it, a larger count gets no more.
 struct RuleOutputs {
   std::span<Real> closed;
   std::span<Real> open;
   std::span<Real> interpolated;
 };
 std::vector<RuleFailure> RunRuleCases(const RuleCases& cases, RuleSet wanted, RuleOutputs outputs,
-                                      bool stop_at_first_failure);
+                                      bool stop_at_first_failure, unsigned threads = 0);
 
 }  // namespace integrale

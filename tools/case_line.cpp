@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 
-#include "engine/quadrature.h"
-
 namespace integrale {
 
 namespace {
@@ -43,22 +41,22 @@ CaseLine SplitCaseLine(std::string_view line) {
 }
 
 void AppendAnswerLine(const CaseAnswer& answer, const AnswerFormat& format, std::string& out) {
-  const Real closed = answer.values.ClosedResult;
-  const Real open = answer.values.OpenResult;
+  // S is the one the window formed and showed, not formed again here.
+  const CalculatorValues& values = answer.values;
   if (format.json) {
-    out += answer.ok ? nlohmann::ordered_json{{"T", ExactRealText(closed)},
-                                              {"M", ExactRealText(open)},
-                                              {"S", ExactRealText(InterpolatedValue(closed, open))}}
-                           .dump()
-                     : ErrorJson(answer.error_class, answer.error);
-  } else if (!answer.ok) {
+    out += answer.Ok() ? nlohmann::ordered_json{{"T", ExactRealText(values.ClosedResult)},
+                                                {"M", ExactRealText(values.OpenResult)},
+                                                {"S", ExactRealText(values.InterpolatedResult)}}
+                             .dump()
+                       : ErrorJson(ErrorClassName(*answer.error_class), answer.error);
+  } else if (!answer.Ok()) {
     out += answer.error;
   } else if (format.numbers == NumberStyle::Exact) {
-    out += ExactRealText(closed);
+    out += ExactRealText(values.ClosedResult);
     out += '\t';
-    out += ExactRealText(open);
+    out += ExactRealText(values.OpenResult);
     out += '\t';
-    out += ExactRealText(InterpolatedValue(closed, open));
+    out += ExactRealText(values.InterpolatedResult);
   } else {
     out += answer.closed;
     out += '\t';

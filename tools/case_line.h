@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/case_answer.h"
+#include "commands/calculator_case.h"
 #include "tools/number_style.h"
 
 namespace integrale {

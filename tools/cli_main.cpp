@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "base/real.h"
+#include "commands/calculator_case.h"
+#include "engine/compute_pool.h"
 #include "engine/quadrature.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
 #include "pictures/pictures.h"
 #include "tools/batch.h"
-#include "tools/case_answer.h"
 #include "tools/cli_options.h"
 #include "tools/convergence_table.h"
 #include "tools/number_style.h"
@@ -55,15 +56,15 @@ int SavePicture(const CliOptions& options, const std::string& document) {
 // The picture of the calculation the window made. After a failure the library runs the same
 // rules on the values the window read, and so fails where the window failed, at the node it
 // reached; after a success the window's values are the outcome.
-std::string PictureOf(const CaseInput& input, const CaseAnswer& answer) {
-  const CaseValues values = ValuesRead(input, answer);
-  if (!answer.ok) {
+std::string PictureOf(const CaseAnswer& answer) {
+  const CaseValues values = CaseValuesOf(answer.values);
+  if (!answer.Ok()) {
     return CalculationPicture(values, RunCalculation(values));
   }
   CalculationOutcome outcome;
   outcome.closed = answer.values.ClosedResult;
   outcome.open = answer.values.OpenResult;
-  outcome.interpolated = InterpolatedValue(*outcome.closed, *outcome.open);
+  outcome.interpolated = answer.values.InterpolatedResult;
   return CalculationPicture(values, outcome);
 }
 
@@ -72,10 +73,9 @@ std::string PictureOf(const CaseInput& input, const CaseAnswer& answer) {
 // text that is not a number, which leaves nothing to draw.
 int RunOneCalculation(const CliOptions& options) {
   const CaseAnswer answer = RunCase(options.input);
-  const int saved = options.picture && !answer.input_error
-                        ? SavePicture(options, PictureOf(options.input, answer))
-                        : kExitOk;
-  if (!answer.ok) {
+  const int saved =
+      options.picture && !answer.InputError() ? SavePicture(options, PictureOf(answer)) : kExitOk;
+  if (!answer.Ok()) {
     static_cast<void>(WriteAll(STDERR_FILENO, answer.error + "\n"));
     return kExitFailure;
   }
@@ -86,11 +86,11 @@ int RunOneCalculation(const CliOptions& options) {
     return Print("INTEGRALE(Formula chiusa)= " + answer.closed + "\nINTEGRALE(Formula aperta)= " +
                  answer.open + "\nValore interpolato = " + answer.interpolated + "\n");
   }
-  const Real closed = answer.values.ClosedResult;
-  const Real open = answer.values.OpenResult;
-  return Print("INTEGRALE(Formula chiusa)= " + ExactRealText(closed) +
-               "\nINTEGRALE(Formula aperta)= " + ExactRealText(open) +
-               "\nValore interpolato = " + ExactRealText(InterpolatedValue(closed, open)) + "\n");
+  // S as the window formed it: (2M + T) times the Real nearest 1/3.
+  const CalculatorValues& values = answer.values;
+  return Print("INTEGRALE(Formula chiusa)= " + ExactRealText(values.ClosedResult) +
+               "\nINTEGRALE(Formula aperta)= " + ExactRealText(values.OpenResult) +
+               "\nValore interpolato = " + ExactRealText(values.InterpolatedResult) + "\n");
 }
 
 // The table's progress on standard error, once it has taken more than a second and only for a
@@ -163,7 +163,8 @@ int Run(const CliOptions& options) {
       return RunOneCalculation(options);
     case CliJob::Batch:
       return RunBatch(options.batch_files, STDOUT_FILENO, BatchLimits{},
-                      {options.exact ? NumberStyle::Exact : NumberStyle::Window, options.json});
+                      {options.exact ? NumberStyle::Exact : NumberStyle::Window, options.json},
+                      ComputePool::OfProcess());
     case CliJob::Table:
       return RunTable(options);
   }
@@ -186,6 +187,10 @@ int main(int argc, char** argv) {
       ReportProblem(error.reason);
       static_cast<void>(WriteAll(STDERR_FILENO, UsageText()));
       return kExitUsage;
+    }
+    // The caller's count before any work: the pool has started no thread yet.
+    if (options.threads) {
+      ComputePool::OfProcess().SetThreads(*options.threads);
     }
     return Run(options);
   } catch (const std::exception& error) {

@@ -4,7 +4,12 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "engine/integrand_choices.h"
+#include "engine/thread_budget.h"
+#include "numtext/number_text.h"
 
 namespace integrale {
 
@@ -30,7 +35,7 @@ struct OptionDescription {
   std::string CaseInput::*field;
 };
 
-constexpr std::array<OptionDescription, 13> kOptionTable = {{
+constexpr std::array<OptionDescription, 14> kOptionTable = {{
     {"funzione", 'f', true, &CaseInput::choice},
     {"esponente", 'n', true, &CaseInput::exponent},
     {"a", 'a', true, &CaseInput::lower},
@@ -42,13 +47,14 @@ constexpr std::array<OptionDescription, 13> kOptionTable = {{
     {"grafico", kPicture, true, nullptr},
     {"esatto", kExact, false, nullptr},
     {"json", kJson, false, nullptr},
+    {"thread", 'j', true, nullptr},
     {"help", 'h', false, nullptr},
     {"version", kVersion, false, nullptr},
 }};
 
 // The leading ':' makes getopt_long tell a missing value (':') from an unknown option ('?'),
 // and keeps it quiet: the messages are ours, in Italian.
-constexpr const char* kShortOptions = ":f:n:a:b:N:h";
+constexpr const char* kShortOptions = ":f:n:a:b:N:j:h";
 
 const OptionDescription* Described(int code) {
   for (const OptionDescription& option : kOptionTable) {
@@ -86,23 +92,36 @@ std::string RefusedOption(std::string_view argument, int short_code) {
   return "opzione sconosciuta: " + std::string(argument.substr(0, argument.find('=')));
 }
 
-// K of --tabella: decimal digits only, 0 to kMaxDoublings.
-int ParseDoublings(const std::string& text) {
-  const UsageError refused{"--tabella vuole un numero di raddoppi da 0 a 30, non «" + text + "»"};
-  if (text.empty() || text.size() > 2) {
-    throw refused;
+// Decimal digits only, no more of them than `most` has, from least to most; else the refusal.
+int ParseCount(const std::string& text, int least, int most, const std::string& refusal) {
+  if (text.empty() || text.size() > std::to_string(most).size()) {
+    throw UsageError{refusal};
   }
-  int k = 0;
+  int count = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') {
-      throw refused;
+      throw UsageError{refusal};
     }
-    k = k * 10 + (c - '0');
+    count = count * 10 + (c - '0');
   }
-  if (k > kMaxDoublings) {
-    throw refused;
+  if (count < least || count > most) {
+    throw UsageError{refusal};
   }
-  return k;
+  return count;
+}
+
+// K of --tabella, 0 to kMaxDoublings.
+int ParseDoublings(const std::string& text) {
+  return ParseCount(text, 0, kMaxDoublings,
+                    "--tabella vuole un numero di raddoppi da 0 a 30, non «" + text + "»");
+}
+
+// N of -j, 1 to kMostThreads.
+unsigned ParseThreads(const std::string& text) {
+  const auto most = static_cast<int>(kMostThreads);
+  return static_cast<unsigned>(ParseCount(
+      text, 1, most,
+      "-j vuole un numero di thread da 1 a " + std::to_string(most) + ", non «" + text + "»"));
 }
 
 // What was seen besides the values, for the checks of the combination.
@@ -146,6 +165,9 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
     case kJson:
       options.json = true;
       break;
+    case 'j':
+      options.threads = ParseThreads(value);
+      break;
     default:
       break;
   }
@@ -188,6 +210,72 @@ std::array<option, kOptionTable.size() + 1> GetoptTable() {
                 kOptionTable[i].code};
   }
   return table;
+}
+
+// The help's lines before and after the option -f, whose lines list the five functions.
+constexpr const char* kHelpBeforeChoices =
+    "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
+    "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
+    "     integrale-cli --batch [--esatto] [--json] [-j N] [FILE...]\n"
+    "\n"
+    "Calcola l'integrale definito di una delle cinque funzioni di INTEGRALE con la\n"
+    "formula dei trapezi (chiusa), quella dei punti medi (aperta) e la loro\n"
+    "combinazione, la formula di Cavalieri-Simpson, esattamente come la finestra.\n"
+    "\n"
+    "Campi (ogni valore è il testo del campo della finestra, preso alla lettera):\n";
+constexpr const char* kHelpAfterChoices =
+    "  -n, --esponente N        esponente intero di x^n (vuoto: 0)\n"
+    "  -a, --a A                estremo inferiore (obbligatorio)\n"
+    "  -b, --b B                estremo superiore (obbligatorio)\n"
+    "  -N, --passi PASSI        numero di passi (vuoto: 4)\n"
+    "\n"
+    "Lavori:\n"
+    "      --batch [FILE...]    legge un caso per riga dai file, uno dopo l'altro, o\n"
+    "                           dallo standard input (senza file o per \"-\"): scelta,\n"
+    "                           esponente, a, b, N separati da tabulazioni; scrive per\n"
+    "                           ogni caso i tre risultati separati da tabulazioni o il\n"
+    "                           testo dell'errore, appena è calcolato\n"
+    "      --tabella K          tabella di convergenza per N, 2N, ..., 2^K N (K da 0 a 30)\n"
+    "      --tsv                la tabella separata da tabulazioni, per i fogli di calcolo\n"
+    "      --grafico FILE.svg   disegna la funzione e le due formule, o con --tabella\n"
+    "                           gli errori in scala logaritmica\n"
+    "\n"
+    "Numeri:\n"
+    "      --esatto             ogni numero con tutte le cifre che servono a rileggerne\n"
+    "                           ogni bit (il più corto testo che torna allo stesso valore\n"
+    "                           a 80 bit), con il punto come separatore decimale\n"
+    "      --json               con --batch un oggetto JSON per riga, con --tabella un\n"
+    "                           documento JSON; i numeri come testi esatti\n"
+    "\n"
+    "Thread:\n"
+    "  -j, --thread N           al più N thread di calcolo insieme (da 1 a 256); senza\n"
+    "                           -j decide INTEGRALE_THREADS, poi OMP_NUM_THREADS, poi i\n"
+    "                           core su cui il processo può girare\n"
+    "\n"
+    "  -h, --help               mostra questo aiuto\n"
+    "      --version            mostra la versione\n"
+    "\n"
+    "Le opzioni lunghe si possono abbreviare (--tab 3); \"--\" chiude le opzioni.\n"
+    "Codici di uscita: 0 riuscito, 1 errore di calcolo o di ingresso/uscita,\n"
+    "2 riga di comando errata.\n";
+
+// "  -f, --funzione SCELTA    funzione da 1 a 5 (vuoto: 1)", then the window's list of the
+// functions under the descriptions' column, wrapped where a line would pass 79 columns.
+std::string ChoicesHelp() {
+  constexpr std::string_view kIndent = "                           ";
+  constexpr std::size_t kWidth = 79;
+  std::string text = "  -f, --funzione SCELTA    funzione da " + FormatIntegerText(kFirstChoice) +
+                     " a " + FormatIntegerText(kLastChoice) + " (vuoto: 1)\n";
+  std::string line(kIndent);
+  for (const IntegrandChoice& choice : kIntegrandChoices) {
+    const std::string entry = ChoiceListEntry(choice) + (choice.number == kLastChoice ? "" : ",");
+    if (line.size() > kIndent.size() && line.size() + 1 + entry.size() > kWidth) {
+      text += line + "\n";
+      line = kIndent;
+    }
+    line += (line.size() > kIndent.size() ? " " : "") + entry;
+  }
+  return text + line + "\n";
 }
 
 }  // namespace
@@ -243,53 +331,15 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
 const char* UsageText() {
   return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
-         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg]\n"
-         "     integrale-cli --batch [--esatto] [--json] [FILE...]\n"
+         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
+         "     integrale-cli --batch [--esatto] [--json] [-j N] [FILE...]\n"
          "Per l'aiuto completo: integrale-cli --help\n";
 }
 
-const char* HelpText() {
-  return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
-         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg]\n"
-         "     integrale-cli --batch [--esatto] [--json] [FILE...]\n"
-         "\n"
-         "Calcola l'integrale definito di una delle cinque funzioni di INTEGRALE con la\n"
-         "formula dei trapezi (chiusa), quella dei punti medi (aperta) e la loro\n"
-         "combinazione, la formula di Cavalieri-Simpson, esattamente come la finestra.\n"
-         "\n"
-         "Campi (ogni valore è il testo del campo della finestra, preso alla lettera):\n"
-         "  -f, --funzione SCELTA    funzione da 1 a 5 (vuoto: 1)\n"
-         "                           [1] Sqrt(4-x*x), [2] Sen(x)/x, [3] Exp(-x^2),\n"
-         "                           [4] ArcTang(x)/Log(2+x^2), [5] x^n\n"
-         "  -n, --esponente N        esponente intero di x^n (vuoto: 0)\n"
-         "  -a, --a A                estremo inferiore (obbligatorio)\n"
-         "  -b, --b B                estremo superiore (obbligatorio)\n"
-         "  -N, --passi PASSI        numero di passi (vuoto: 4)\n"
-         "\n"
-         "Lavori:\n"
-         "      --batch [FILE...]    legge un caso per riga dai file, uno dopo l'altro, o\n"
-         "                           dallo standard input (senza file o per \"-\"): scelta,\n"
-         "                           esponente, a, b, N separati da tabulazioni; scrive per\n"
-         "                           ogni caso i tre risultati separati da tabulazioni o il\n"
-         "                           testo dell'errore, appena è calcolato\n"
-         "      --tabella K          tabella di convergenza per N, 2N, ..., 2^K N (K da 0 a 30)\n"
-         "      --tsv                la tabella separata da tabulazioni, per i fogli di calcolo\n"
-         "      --grafico FILE.svg   disegna la funzione e le due formule, o con --tabella\n"
-         "                           gli errori in scala logaritmica\n"
-         "\n"
-         "Numeri:\n"
-         "      --esatto             ogni numero con tutte le cifre che servono a rileggerne\n"
-         "                           ogni bit (il più corto testo che torna allo stesso valore\n"
-         "                           a 80 bit), con il punto come separatore decimale\n"
-         "      --json               con --batch un oggetto JSON per riga, con --tabella un\n"
-         "                           documento JSON; i numeri come testi esatti\n"
-         "\n"
-         "  -h, --help               mostra questo aiuto\n"
-         "      --version            mostra la versione\n"
-         "\n"
-         "Le opzioni lunghe si possono abbreviare (--tab 3); \"--\" chiude le opzioni.\n"
-         "Codici di uscita: 0 riuscito, 1 errore di calcolo o di ingresso/uscita,\n"
-         "2 riga di comando errata.\n";
+const std::string& HelpText() {
+  static const std::string text =
+      std::string(kHelpBeforeChoices) + ChoicesHelp() + kHelpAfterChoices;
+  return text;
 }
 
 }  // namespace integrale

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/case_answer.h"
+#include "commands/calculator_case.h"
 
 namespace integrale {
 
@@ -21,6 +21,7 @@ struct CliOptions {
   bool json = false;
   std::optional<std::string> picture;    // --grafico FILE.svg
   std::vector<std::string> batch_files;  // --batch FILE…: none, or "-", is standard input
+  std::optional<unsigned> threads;       // -j N: the threads of computation at once
 };
 
 // A command line that cannot be run, with the reason in Italian.
@@ -40,6 +41,6 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The short usage that follows a usage error, and the whole help of --help.
 const char* UsageText();
-const char* HelpText();
+const std::string& HelpText();
 
 }  // namespace integrale

@@ -6,10 +6,10 @@ TableOutcome RunConvergenceTable(const CaseInput& input, int doublings,
                                  const TableProgress& progress) {
   // The window reads the texts: its errors, defaults and clamping of the choice stay its own.
   const CaseAnswer first = RunCase(input);
-  if (first.input_error) {
+  if (first.InputError()) {
     return {std::nullopt, {}, first.error};
   }
-  const CaseValues values = ValuesRead(input, first);
+  const CaseValues values = CaseValuesOf(first.values);
   return {RunConvergence(values, doublings, progress), values, ""};
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "analysis/convergence.h"
-#include "tools/case_answer.h"
+#include "commands/calculator_case.h"
 
 namespace integrale {
 

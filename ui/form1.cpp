@@ -17,6 +17,13 @@ void SetTextIfChanged(TEdit& edit, const std::string& text) {
   }
 }
 
+// The three results as a screen reader speaks them, in the fields' own texts and so with the
+// decimal mark shown there.
+std::string ResultsInWords(const CalculatorFields& fields) {
+  return "Formula chiusa " + fields.Edit2 + "; formula aperta " + fields.Edit6 +
+         "; valore interpolato " + fields.Edit7;
+}
+
 }  // namespace
 
 TForm1::TForm1(Calculation calculation)
@@ -64,6 +71,8 @@ void TForm1::Button2Click() {
     throw;
   }
   WriteFields(fields);
+  // After an error the box is what is heard.
+  Announce(ResultsInWords(fields));
 }
 
 void TForm1::Button1Click() {

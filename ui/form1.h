@@ -44,7 +44,9 @@ class TForm1 : public TForm {
   // "Calcola": the window's texts through Calculate and back, with the busy cursor over the
   // window while it runs. The texts and Edit1's visibility are written back also when the
   // calculation fails, as far as it got; the error then goes on to the application's report,
-  // with the cursor already restored.
+  // with the cursor already restored. After a calculation a screen reader speaks the three
+  // results ("Formula chiusa …; formula aperta …; valore interpolato …"), the focus staying where
+  // it is.
   void Button2Click();
   // "ESCI".
   void Button1Click();

@@ -1,5 +1,10 @@
 #include "ui/form1_definition.h"
 
+#include <string>
+
+#include "engine/integrand_choices.h"
+#include "numtext/number_text.h"
+
 namespace integrale {
 
 namespace {
@@ -18,11 +23,26 @@ const std::optional<TColor> kWindowsColor;
 
 // The captions beside the fields are symbols ("a=", "Scegli 1...5") that a screen reader reads
 // out sign by sign; the fields' names say in words what each holds, and the function field lists
-// the five functions that the red label shows as formulas.
-constexpr const char* kFunctionsInWords =
-    "1, radice quadrata di 4 meno x al quadrato; 2, seno di x diviso x; 3, esponenziale di meno x "
-    "al quadrato; 4, arcotangente di x diviso logaritmo naturale di 2 più x al quadrato; 5, x "
-    "elevato alla n";
+// the five functions that the red label shows as formulas: "1, radice quadrata di 4 meno x al
+// quadrato; 2, seno di x diviso x; …; 5, x elevato alla n".
+std::string FunctionsInWords() {
+  std::string list;
+  for (const IntegrandChoice& choice : kIntegrandChoices) {
+    list += (list.empty() ? "" : "; ") + FormatIntegerText(choice.number) + ", " +
+            std::string(choice.words);
+  }
+  return list;
+}
+
+// " [1] Sqrt(4-x*x), [2] Sen(x)/x, [3] Exp(-x^2), [4] ArcTang(x)/Log(2+x^2), [5] x^n": the
+// engine's functions as the red label lists them.
+std::string FunctionList() {
+  std::string list;
+  for (const IntegrandChoice& choice : kIntegrandChoices) {
+    list += (list.empty() ? " " : ", ") + ChoiceListEntry(choice);
+  }
+  return list;
+}
 
 TFormDefinition MakeForm1Definition() {
   const TFont red = FontOf(clRed, -13);
@@ -56,9 +76,8 @@ TFormDefinition MakeForm1Definition() {
            kNoTab, kNone, ""},
           {kLabel, "Label10", 168, 304, 137, 16, "Valore interpolato =", kWindowsFont,
            kWindowsColor, kNoTab, kNone, ""},
-          {kLabel, "Label11", 32, 72, 517, 16,
-           " [1] Sqrt(4-x*x), [2] Sen(x)/x, [3] Exp(-x^2), [4] ArcTang(x)/Log(2+x^2), [5] x^n", red,
-           clActiveBorder, kNoTab, kNone, ""},
+          {kLabel, "Label11", 32, 72, 517, 16, FunctionList(), red, clActiveBorder, kNoTab, kNone,
+           ""},
           {kLabel, "Label12", 64, 104, 77, 16, "Scegli 1...5", red, clSilver, kNoTab, kNone, ""},
           {kLabel, "Label2", 288, 104, 119, 16, "(Nel caso [5]), n=", red, kWindowsColor, kNoTab,
            kNone, ""},
@@ -79,7 +98,7 @@ TFormDefinition MakeForm1Definition() {
           {kEdit, "Edit7", 304, 296, 81, 24, "", kWindowsFont, clWindow, 7, kNone, "",
            "Valore interpolato"},
           {kEdit, "Edit8", 144, 96, 33, 24, "", red, clActiveBorder, 8, kNone, "",
-           "Funzione, da 1 a 5", kFunctionsInWords},
+           "Funzione, da 1 a 5", FunctionsInWords()},
           {kEdit, "Edit1", 408, 96, 33, 24, "", kWindowsFont, clSilver, 9, kNone, "",
            "Esponente n, solo per la funzione 5"},
       },

@@ -51,10 +51,10 @@ def calculate(choice="", exponent="", a="", b="", steps=""):
     for value in fields:
         if not isinstance(value, str):
             raise TypeError(f"calculate takes the fields' texts, not {type(value).__name__}")
-    ok, closed, open_, interpolated, error_class, error = _core.run_field_cases([fields])[0]
-    if not ok:
-        raise error_of(error_class, error)
-    return Results(closed, open_, interpolated)
+    [answer] = _core.run_field_cases([fields])
+    if not answer.ok:
+        raise error_of(answer.error_class, answer.error)
+    return Results(answer.closed, answer.open, answer.interpolated)
 
 
 _ERRORS = ("raise", "nan")
@@ -78,8 +78,8 @@ def _cases(choice, a, b, n, exponent):
             if element in by_element and case not in failures:
                 failures[case] = by_element[element]
     flat = [np.ascontiguousarray(array).ravel() for array in arrays]
-    # The window's clamp of the choice: below 1 is 1, above 5 is 5.
-    flat[0] = np.clip(flat[0], 1, 5).astype(np.int32)
+    # The window's clamp of the choice: below the first is the first, above the last the last.
+    flat[0] = np.clip(flat[0], _core.FIRST_CHOICE, _core.LAST_CHOICE).astype(np.int32)
     return flat, shape, failures
 
 
@@ -97,9 +97,9 @@ def _run(wanted, choice, a, b, n, exponent, errors):
     closed, open_, interpolated, failures = _core.run_rules(c, e, lo, hi, steps, wanted,
                                                              stop_at_first)
     merged = dict(input_failures)
-    for index, cls, msg in failures:
-        if index not in input_failures:
-            merged[index] = (cls, msg)
+    for failure in failures:
+        if failure.index not in input_failures:
+            merged[failure.index] = (failure.error_class, failure.error)
     if stop_at_first and merged:
         first = min(merged)
         raise error_of(*merged[first])
@@ -138,23 +138,23 @@ def _rule_doc(what):
 
 
 def trapezoid(choice, a, b, n, exponent=0, *, errors="raise"):
-    (closed, _, _), texts = _run(_core.RULES_CLOSED, choice, a, b, n, exponent, errors)
+    (closed, _, _), texts = _run(_core.RuleSet.Closed, choice, a, b, n, exponent, errors)
     return _finish(_scalar_or_array(closed), texts, errors)
 
 
 def midpoint(choice, a, b, n, exponent=0, *, errors="raise"):
-    (_, open_, _), texts = _run(_core.RULES_OPEN, choice, a, b, n, exponent, errors)
+    (_, open_, _), texts = _run(_core.RuleSet.Open, choice, a, b, n, exponent, errors)
     return _finish(_scalar_or_array(open_), texts, errors)
 
 
 def simpson(choice, a, b, n, exponent=0, *, errors="raise"):
-    (_, _, interpolated), texts = _run(_core.RULES_INTERPOLATED, choice, a, b, n, exponent,
+    (_, _, interpolated), texts = _run(_core.RuleSet.Interpolated, choice, a, b, n, exponent,
                                        errors)
     return _finish(_scalar_or_array(interpolated), texts, errors)
 
 
 def rules(choice, a, b, n, exponent=0, *, errors="raise"):
-    values, texts = _run(_core.RULES_ALL, choice, a, b, n, exponent, errors)
+    values, texts = _run(_core.RuleSet.All, choice, a, b, n, exponent, errors)
     return _finish(Rules(*(_scalar_or_array(v) for v in values)), texts, errors)
 
 

@@ -42,7 +42,7 @@ def _scalar_integer(value, name):
 
 
 def _case(choice, a, b, exponent):
-    choice = min(max(_scalar_integer(choice, "choice"), 1), 5)
+    choice = min(max(_scalar_integer(choice, "choice"), _core.FIRST_CHOICE), _core.LAST_CHOICE)
     return (choice, _scalar_integer(exponent, "exponent"), _scalar_real(a, "a"),
             _scalar_real(b, "b"))
 

@@ -44,7 +44,9 @@ def _rows_of(cases):
 
 def answer_rows(rows):
     """The answers to lists of five texts, as tuples in ANSWER_COLUMNS' order."""
-    return [answer[1:] for answer in _core.run_field_cases(rows)]
+    return [(answer.closed, answer.open, answer.interpolated,
+             "" if answer.error_class is None else answer.error_class.name, answer.error)
+            for answer in _core.run_field_cases(rows)]
 
 
 def batch(cases):

@@ -59,7 +59,7 @@ def reals(values):
     if texts:
         parsed, text_failures = _core.parse_reals(texts)
         out[text_positions] = parsed
-        failures += [(text_positions[j], cls, msg) for j, cls, msg in text_failures]
+        failures += [(text_positions[f.index], f.error_class, f.error) for f in text_failures]
     return out.reshape(array.shape), sorted(failures)
 
 
@@ -99,7 +99,7 @@ def integers(values):
     if texts:
         parsed, text_failures = _core.parse_integers(texts)
         out[text_positions] = parsed
-        failures += [(text_positions[j], cls, msg) for j, cls, msg in text_failures]
+        failures += [(text_positions[f.index], f.error_class, f.error) for f in text_failures]
     return out.reshape(array.shape), sorted(failures)
 
 

@@ -5,6 +5,8 @@ that ``except ZeroDivisionError`` catches a division by zero of the rules too. `
 error is the text of the window's error box, period included.
 """
 
+from . import _core
+
 
 class Error(Exception):
     """Every failure of a calculation of integrale."""
@@ -44,12 +46,16 @@ class OutOfMemoryError(Error, MemoryError):
 
 
 _BY_WINDOW_CLASS = {
-    cls.window_class: cls
+    getattr(_core.ErrorClass, cls.window_class): cls
     for cls in (ZeroDivideError, FloatOverflowError, InvalidOperationError, ConvertError,
                 OutOfMemoryError)
 }
 
 
 def error_of(window_class, text):
-    """The exception object for an error the core reported by its class name and box text."""
+    """The exception object for an error the core reported by its class and box text.
+
+    ``window_class`` is a ``_core.ErrorClass``; a class without a Python class of its own (such
+    as ``Exception``, for an error of an unexpected kind) gives ``Error``.
+    """
     return _BY_WINDOW_CLASS.get(window_class, Error)(text)

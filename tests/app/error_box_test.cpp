@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -205,7 +206,8 @@ TEST_F(ErrorBoxInTheWindow, ClicksOnTheWindowDoNothingWhileItIsShown) {
   EXPECT_EQ("", form_.Edit2->Text()) << "a calculation ran while the box was shown";
 }
 
-// What a screen reader meets: a modal alert named by the caption, its text as description, an OK
+// What a screen reader meets: a modal alert named by the caption, its text once, in its label
+// (Orca would speak a description with the same text a second time), an OK
 // that its press closes; and behind it a frame that is not sensitive, whose Calcola its press
 // cannot start.
 TEST_F(ErrorBoxInTheWindow, AScreenReaderMeetsAModalAlertOverAWindowItCannotUse) {
@@ -218,6 +220,7 @@ TEST_F(ErrorBoxInTheWindow, AScreenReaderMeetsAModalAlertOverAWindowItCannotUse)
   QAccessible::Role alert_role = QAccessible::NoRole;
   QString alert_name;
   QString alert_description;
+  QStringList alert_labels;
   bool alert_modal = false;
   bool frame_disabled = false;
   bool closed_by_press = false;
@@ -227,6 +230,12 @@ TEST_F(ErrorBoxInTheWindow, AScreenReaderMeetsAModalAlertOverAWindowItCannotUse)
     alert_role = alert->role();
     alert_name = alert->text(QAccessible::Name);
     alert_description = alert->text(QAccessible::Description);
+    for (int i = 0; i < alert->childCount(); ++i) {
+      const QAccessibleInterface* child = alert->child(i);
+      if (child->role() == QAccessible::StaticText && !child->text(QAccessible::Name).isEmpty()) {
+        alert_labels << child->text(QAccessible::Name);
+      }
+    }
     alert_modal = alert->state().modal;
     frame_disabled = frame->state().disabled;
     form_.Edit3->SetText("1");
@@ -245,7 +254,8 @@ TEST_F(ErrorBoxInTheWindow, AScreenReaderMeetsAModalAlertOverAWindowItCannotUse)
   ASSERT_TRUE(seen.shown);
   EXPECT_EQ(QAccessible::AlertMessage, alert_role);
   EXPECT_EQ(qt::ToQString(TApplication::Instance().Title()), alert_name);
-  EXPECT_EQ("Invalid floating point operation.", qt::FromQString(alert_description));
+  EXPECT_EQ("", qt::FromQString(alert_description));
+  EXPECT_EQ(QStringList{"Invalid floating point operation."}, alert_labels);
   EXPECT_TRUE(alert_modal);
   EXPECT_TRUE(frame_disabled) << "the window behind the box";
   EXPECT_TRUE(closed_by_press) << "OK";

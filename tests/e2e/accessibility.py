@@ -13,23 +13,24 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-# What a screen reader says for each field, and the caption of the label tied to it.
+# What a screen reader says for each field. The label tied to it bears the same name, in place of
+# its caption's signs ("a="): Orca speaks a labelled field by its label's name.
 FIELDS = [
-    ("Funzione, da 1 a 5", "Scegli 1...5"),
-    ("Esponente n, solo per la funzione 5", "(Nel caso [5]), n="),
-    ("Estremo inferiore a", "a="),
-    ("Estremo superiore b", "b="),
-    ("Numero dei passi N", "Numero dei passi ="),
-    ("Risultato, formula chiusa", "INTEGRALE(Formula chiusa)="),
-    ("Risultato, formula aperta", "INTEGRALE(Formula aperta)="),
-    ("Valore interpolato", "Valore interpolato ="),
+    "Funzione, da 1 a 5",
+    "Esponente n, solo per la funzione 5",
+    "Estremo inferiore a",
+    "Estremo superiore b",
+    "Numero dei passi N",
+    "Risultato, formula chiusa",
+    "Risultato, formula aperta",
+    "Valore interpolato",
 ]
 FUNCTIONS_IN_WORDS = (
     "1, radice quadrata di 4 meno x al quadrato; 2, seno di x diviso x; 3, esponenziale di meno x "
     "al quadrato; 4, arcotangente di x diviso logaritmo naturale di 2 più x al quadrato; 5, x "
     "elevato alla n")
 BUTTONS = ["ESCI", "Calcola"]
-CHOICE, EXPONENT, LOWER, UPPER, STEPS, CLOSED, OPEN, INTERPOLATED = (name for name, _ in FIELDS)
+CHOICE, EXPONENT, LOWER, UPPER, STEPS, CLOSED, OPEN, INTERPOLATED = FIELDS
 RESULTS = [CLOSED, OPEN, INTERPOLATED]
 
 faults = []
@@ -109,16 +110,16 @@ def check_the_window(frame):
     for child in frame:
         by_name.setdefault((child.getRole(), child.name), child)
     fields = {}
-    for name, caption in FIELDS:
+    for name in FIELDS:
         field = by_name.get((pyatspi.ROLE_TEXT, name))
-        label = by_name.get((pyatspi.ROLE_LABEL, caption))
+        label = by_name.get((pyatspi.ROLE_LABEL, name))
         if field is None or label is None:
-            fail(name, "no field of this name, or no label %r" % caption)
+            fail(name, "no field and no label of this name")
             continue
         fields[name] = field
         if not states(field).contains(pyatspi.STATE_EDITABLE):
             fail(name, "not editable")
-        expect_eq(name + ": labelled by", [caption],
+        expect_eq(name + ": labelled by", [name],
                   related(field, pyatspi.RELATION_LABELLED_BY))
         expect_eq(name + ": label for", [name], related(label, pyatspi.RELATION_LABEL_FOR))
         expect_eq(name + ": description",
@@ -155,7 +156,8 @@ def check_the_error_box(app, frame, fields, buttons):
         return
     text = "'' is not a valid floating point value."
     expect_eq("error box: name", title, box.name)
-    expect_eq("error box: description", text, box.description)
+    # The text once, in the label: Orca would speak a description with it a second time.
+    expect_eq("error box: description", "", box.description)
     expect_eq("error box: its label", [text],
               [label.name for label in children(box, pyatspi.ROLE_LABEL)])
     if not states(box).contains(pyatspi.STATE_MODAL):

@@ -6,22 +6,6 @@
 # accessibility.sh EXECUTABLE
 source "$(dirname "$0")/lib.sh"
 
-if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-  abort setup "no session bus: run this script under dbus-run-session"
-fi
-
-# The bus that screen readers and programs meet on, registered on the session bus at once rather
-# than when a desktop session would ask for it.
-start_accessibility_bus() {
-  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_WORK/at-spi.log" 2>&1 &
-  E2E_PIDS+=("$!")
-  until_true 100 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress >/dev/null 2>&1 || {
-    cat "$E2E_WORK/at-spi.log" >&2
-    abort setup "the accessibility bus did not start"
-  }
-}
-
 start_window_manager
 start_accessibility_bus
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

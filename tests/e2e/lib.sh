@@ -105,6 +105,21 @@ start_window_manager() {
   abort setup "openbox did not start"
 }
 
+# The bus that screen readers and programs meet on, registered on the session bus at once rather
+# than when a desktop session would ask for it. Needs a session bus (dbus-run-session).
+start_accessibility_bus() {
+  if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    abort setup "no session bus: run this script under dbus-run-session"
+  fi
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_WORK/at-spi.log" 2>&1 &
+  E2E_PIDS+=("$!")
+  until_true 100 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress >/dev/null 2>&1 || {
+    cat "$E2E_WORK/at-spi.log" >&2
+    abort setup "the accessibility bus did not start"
+  }
+}
+
 # visible_windows NAME-REGEX: ids of the mapped windows whose title matches (xdotool matches
 # without regard to case, so callers compare the exact title themselves).
 visible_windows() {

@@ -10,7 +10,10 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,8 +27,8 @@ namespace {
 struct Counts {
   std::vector<std::atomic<int>> runs;
   explicit Counts(std::size_t slices) : runs(slices) {}
-  static void Count(const void* context, std::size_t slice) noexcept {
-    static_cast<Counts*>(const_cast<void*>(context))->runs[slice].fetch_add(1);
+  static void Count(void* context, std::size_t slice) noexcept {
+    static_cast<Counts*>(context)->runs[slice].fetch_add(1);
   }
 };
 
@@ -63,8 +66,8 @@ TEST(ComputePool, ThreadsWokenForSlicesTheCallerTookWaitAgain) {
 struct Overlap {
   std::atomic<int> inside{0};
   std::atomic<int> most{0};
-  static void Enter(const void* context, std::size_t /*slice*/) noexcept {
-    auto& overlap = *static_cast<Overlap*>(const_cast<void*>(context));
+  static void Enter(void* context, std::size_t /*slice*/) noexcept {
+    auto& overlap = *static_cast<Overlap*>(context);
     const int now = overlap.inside.fetch_add(1) + 1;
     int most = overlap.most.load();
     while (now > most && !overlap.most.compare_exchange_weak(most, now)) {
@@ -92,8 +95,8 @@ TEST(ComputePool, NeverComputesOnMoreThreadsThanItsBudget) {
 
 struct ControlWords {
   std::vector<std::uint16_t> seen;
-  static void Note(const void* context, std::size_t slice) noexcept {
-    static_cast<ControlWords*>(const_cast<void*>(context))->seen[slice] = X87ControlWord();
+  static void Note(void* context, std::size_t slice) noexcept {
+    static_cast<ControlWords*>(context)->seen[slice] = X87ControlWord();
   }
 };
 
@@ -122,6 +125,57 @@ TEST(ComputePool, JobsRunCleanAndCarryWhatTheyThrow) {
   next.get();
   std::future<void> failing = pool.Submit([] { throw std::runtime_error("case failed"); });
   EXPECT_THROW(failing.get(), std::runtime_error);
+}
+
+std::thread RefusedThread(const std::function<void()>& /*serve*/) {
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+// A pool whose every thread the system refuses, as under a thread limit: each call still ends,
+// its slices and its jobs done on the calling thread.
+TEST(ComputePool, CompletesEveryCallWhenNoThreadStarts) {
+  ComputePool pool(4, RefusedThread);
+  EXPECT_EQ(0u, pool.StartThreads(4));
+  Counts counts(100);
+  pool.Run(counts.runs.size(), &Counts::Count, &counts);
+  for (std::size_t i = 0; i < counts.runs.size(); ++i) {
+    ASSERT_EQ(1, counts.runs[i].load()) << "slice " << i;
+  }
+  const std::thread::id caller = std::this_thread::get_id();
+  std::thread::id ran_on;
+  std::future<void> job = pool.Submit([&ran_on] {
+    ran_on = std::this_thread::get_id();
+    EXPECT_TRUE(FloatEnvironmentIsStandard());
+  });
+  ASSERT_EQ(std::future_status::ready, job.wait_for(std::chrono::seconds(0)));
+  job.get();
+  EXPECT_EQ(caller, ran_on);
+  std::future<void> failing = pool.Submit([] { throw std::runtime_error("case failed"); });
+  EXPECT_THROW(failing.get(), std::runtime_error);
+}
+
+// Threads start only when work waits for them, and never more than the budget.
+TEST(ComputePool, StartsThreadsOnlyForWorkAndWithinItsBudget) {
+  std::atomic<unsigned> started{0};
+  const auto counting = [&started](std::function<void()> serve) {
+    started.fetch_add(1);
+    return std::thread(std::move(serve));
+  };
+  struct Case {
+    unsigned budget;
+    unsigned most_helpers;
+    unsigned want_at_most;
+  };
+  for (const Case c : {Case{1, ComputePool::kAnyHelpers, 0}, Case{3, 0, 0}, Case{3, 1, 1},
+                       Case{3, ComputePool::kAnyHelpers, 2}}) {
+    started = 0;
+    ComputePool pool(c.budget, counting);
+    EXPECT_EQ(0u, started.load()) << "budget " << c.budget << ", before any work";
+    Overlap overlap;
+    pool.Run(20, &Overlap::Enter, &overlap, c.most_helpers);
+    EXPECT_LE(started.load(), c.want_at_most) << "budget " << c.budget;
+    EXPECT_LE(overlap.most.load(), static_cast<int>(c.want_at_most) + 1) << "budget " << c.budget;
+  }
 }
 
 std::size_t ThreadsOfThisProcess() {

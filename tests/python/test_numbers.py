@@ -50,13 +50,14 @@ decimal_texts = st.from_regex(r"\A-?[0-9]{1,4}(\.[0-9]{0,15})?(E-?[0-9]{1,2})?\Z
 def test_any_case_gives_the_windows_bits_or_its_error(choice, exponent, a, b, steps):
     row = [str(choice), str(exponent), a, b, str(steps)]
     [answer] = _core.run_field_cases([row])
-    if answer[0]:
+    if answer.ok:
         got = integrale.rules(choice, a, b, steps, exponent)
         assert real_bytes(list(got)) == real_bytes(window_values([row])[0])
     else:
         with pytest.raises(integrale.Error) as raised:
             integrale.rules(choice, a, b, steps, exponent)
-        assert (raised.value.window_class, str(raised.value)) == (answer[4], answer[5])
+        assert (raised.value.window_class, str(raised.value)) == (answer.error_class.name,
+                                                                  answer.error)
 
 
 def test_a_float_is_its_binary_value_and_a_text_the_windows():
@@ -174,6 +175,28 @@ def test_only_the_rule_asked_for_runs():
 def test_bad_arguments_are_refused(arguments, exception):
     with pytest.raises(exception):
         integrale.rules(**arguments)
+
+
+def test_an_error_of_another_kind_on_the_pools_threads_fails_only_its_case():
+    # A choice outside the table is refused by the library with a C++ exception that is not one
+    # of the window's; on the pool's threads (many cases) it must come back as each case's
+    # failure, never end the interpreter.
+    count = 1000
+    choice = np.where(np.arange(count) % 2 == 0, 9, 3).astype(np.int32)
+    zeros = np.zeros(count, dtype=np.int32)
+    a = np.zeros(count, dtype=np.longdouble)
+    b = np.ones(count, dtype=np.longdouble)
+    steps = np.full(count, 4, dtype=np.int32)
+    closed, _, _, failures = _core.run_rules(choice, zeros, a, b, steps, _core.RuleSet.All,
+                                             False)
+    assert [f.index for f in failures] == list(range(0, count, 2))
+    assert {(f.error_class, f.error) for f in failures} == {
+        (_core.ErrorClass.Exception, "the function choice is a number from 1 to 5.")}
+    assert np.isnan(closed[::2]).all() and real_bytes(closed[1::2]) == real_bytes(
+        np.full(count // 2, integrale.trapezoid(3, 0, 1, 4)))
+    # The rule set is one of its enumeration's, not any integer.
+    with pytest.raises(TypeError):
+        _core.run_rules(choice, zeros, a, b, steps, 3, False)
 
 
 def test_the_gil_is_released_while_the_rules_run():

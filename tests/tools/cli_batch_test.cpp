@@ -8,14 +8,17 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "commands/calculate_command.h"
 #include "commands/error_box_text.h"
+#include "engine/compute_pool.h"
 #include "engine/quadrature.h"
 #include "tests/tools/run_process.h"
 #include "tools/batch.h"
@@ -46,10 +49,8 @@ std::vector<std::string> SplitFields(const std::string& line) {
   return fields;
 }
 
-std::string WindowAnswerLine(const std::string& line) {
-  if (line.empty()) {
-    return std::string(kBlankLineText) + "\n";
-  }
+// A fresh window's fields with the five texts of a line.
+CalculatorFields FieldsOfLine(const std::string& line) {
   const std::vector<std::string> f = SplitFields(line);
   CalculatorFields fields;
   fields.Edit8 = f[0];
@@ -57,6 +58,14 @@ std::string WindowAnswerLine(const std::string& line) {
   fields.Edit3 = f[2];
   fields.Edit4 = f[3];
   fields.Edit5 = f[4];
+  return fields;
+}
+
+std::string WindowAnswerLine(const std::string& line) {
+  if (line.empty()) {
+    return std::string(kBlankLineText) + "\n";
+  }
+  CalculatorFields fields = FieldsOfLine(line);
   CalculatorValues values;
   try {
     Calculate(fields, values);
@@ -153,25 +162,16 @@ TEST(CliBatch, LineEndingsAndTheLastLine) {
 }
 
 // The pipeline in-process through pipes: chunks of 3 lines, a budget of a few lines, 4
-// workers, and a line longer than the limit.
-TEST(CliBatch, KeepsTheOrderUnderBackPressureAndRefusesAnOverlongLine) {
-  std::vector<std::string> lines = GeneratedLines(500);
-  lines[100] = "1\t\t" + std::string(5000, '0') + "\t2";
-  std::string input;
-  std::string want;
-  for (const std::string& line : lines) {
-    input += line + "\n";
-    want += line.size() > 4096 ? std::string(kOverlongLineText) + "\n" : WindowAnswerLine(line);
-  }
-  BatchLimits limits;
-  limits.max_line_bytes = 4096;
-  limits.max_pending_bytes = 1024;
-  limits.max_chunk_lines = 3;
-  limits.workers = 4;
+// workers, and a line longer than the limit; on a pool of threads, on one of a single thread,
+// and on one whose every thread the system refuses, which answers on the calling thread.
+std::string AnswersThroughPipes(const std::string& input, const BatchLimits& limits,
+                                ComputePool& pool) {
   int in[2];
   int out[2];
-  ASSERT_EQ(0, pipe(in));
-  ASSERT_EQ(0, pipe(out));
+  if (pipe(in) != 0 || pipe(out) != 0) {
+    ADD_FAILURE() << "pipe";
+    return {};
+  }
   std::thread feeder([&] {
     std::size_t done = 0;
     while (done < input.size()) {
@@ -191,13 +191,47 @@ TEST(CliBatch, KeepsTheOrderUnderBackPressureAndRefusesAnOverlongLine) {
       got.append(buffer, static_cast<std::size_t>(n));
     }
   });
-  EXPECT_EQ(0, RunBatch({"/dev/fd/" + std::to_string(in[0])}, out[1], limits, AnswerFormat{}));
+  EXPECT_EQ(0,
+            RunBatch({"/dev/fd/" + std::to_string(in[0])}, out[1], limits, AnswerFormat{}, pool));
   close(out[1]);
   feeder.join();
   drain.join();
   close(in[0]);
   close(out[0]);
-  EXPECT_TRUE(want == got) << "answers differ or are out of order";
+  return got;
+}
+
+std::thread RefusedThread(const std::function<void()>& /*serve*/) {
+  throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+TEST(CliBatch, KeepsTheOrderUnderBackPressureAndRefusesAnOverlongLine) {
+  std::vector<std::string> lines = GeneratedLines(500);
+  lines[100] = "1\t\t" + std::string(5000, '0') + "\t2";
+  std::string input;
+  std::string want;
+  for (const std::string& line : lines) {
+    input += line + "\n";
+    want += line.size() > 4096 ? std::string(kOverlongLineText) + "\n" : WindowAnswerLine(line);
+  }
+  BatchLimits limits;
+  limits.max_line_bytes = 4096;
+  limits.max_pending_bytes = 1024;
+  limits.max_chunk_lines = 3;
+  struct Case {
+    const char* name;
+    unsigned threads;
+    unsigned workers;
+    bool refused;
+  };
+  for (const Case c : {Case{"4 workers on 3 threads", 3, 4, false},
+                       Case{"a budget of 1", 1, 0, false}, Case{"every thread refused", 2, 0, true},
+                       Case{"every thread refused, 4 workers", 2, 4, true}}) {
+    ComputePool pool = c.refused ? ComputePool(c.threads, RefusedThread) : ComputePool(c.threads);
+    limits.workers = c.workers;
+    EXPECT_TRUE(want == AnswersThroughPipes(input, limits, pool))
+        << c.name << ": answers differ or are out of order";
+  }
 }
 
 // The window's values of one line, for the exact and the JSON answers.
@@ -207,17 +241,10 @@ struct WindowValues {
   Real interpolated = 0;
 };
 WindowValues WindowValuesOf(const std::string& line) {
-  const std::vector<std::string> f = SplitFields(line);
-  CalculatorFields fields;
-  fields.Edit8 = f[0];
-  fields.Edit1 = f[1];
-  fields.Edit3 = f[2];
-  fields.Edit4 = f[3];
-  fields.Edit5 = f[4];
+  CalculatorFields fields = FieldsOfLine(line);
   CalculatorValues values;
   Calculate(fields, values);
-  return {values.ClosedResult, values.OpenResult,
-          InterpolatedValue(values.ClosedResult, values.OpenResult)};
+  return {values.ClosedResult, values.OpenResult, values.InterpolatedResult};
 }
 
 // strtold reads with the C locale's ".", the mark the exact texts promise.

@@ -8,7 +8,6 @@
 
 #include "commands/calculate_command.h"
 #include "commands/error_box_text.h"
-#include "engine/quadrature.h"
 #include "tests/tools/run_process.h"
 
 namespace integrale {
@@ -27,6 +26,9 @@ struct FieldCase {
   const char* lower;
   const char* upper;
   const char* steps;
+  // S = (2M + T) times the Real nearest 1/3 differs here from (2M + T)/3 in its last bit, so
+  // that a tool forming S again by a division is caught.
+  bool pins_the_third = false;
 };
 
 std::vector<std::string> Arguments(const FieldCase& c) {
@@ -123,6 +125,9 @@ TEST(CliCalculate, TakesLongAndAttachedForms) {
       {"--funz", "3", "--pas=10", "--a", "-1", "--b=1"},
       {"-a", "-1", "-N", "10", "-b", "1", "-f", "3", "--"},
       {"-f3", "-a", "-1", "-b", "1", "--pa", "10"},
+      {"-j", "1", "-f3", "-a", "-1", "-b", "1", "-N10"},
+      {"--thread=2", "-f3", "-a", "-1", "-b", "1", "-N10"},
+      {"-j256", "-f3", "-a", "-1", "-b", "1", "-N10"},
   };
   for (const std::vector<std::string>& args : forms) {
     const ProcessResult got = RunProcess(kCli, args);
@@ -171,7 +176,8 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
       {{"-a", "0", "-b", "1", "--funzionex=3"}, "opzione sconosciuta: --funzionex"},
       {{"-a", "0", "-b", "1", "--e", "3"},
        "opzione ambigua: --e (può essere --esponente, --esatto)"},
-      {{"-a", "0", "-b", "1", "--t", "3"}, "opzione ambigua: --t (può essere --tabella, --tsv)"},
+      {{"-a", "0", "-b", "1", "--t", "3"},
+       "opzione ambigua: --t (può essere --tabella, --tsv, --thread)"},
       {{"-a", "0", "-b", "1", "--esatto=si"}, "--esatto non vuole un valore"},
       {{"-a", "0", "-b"}, "manca il valore di -b"},
       {{"-a", "0", "-b", "1", "--tab"}, "manca il valore di --tab"},
@@ -182,6 +188,11 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
        "--json e --tsv non vanno insieme"},
       {{"-a", "0", "-b", "1", "--tabella", "31"},
        "--tabella vuole un numero di raddoppi da 0 a 30, non «31»"},
+      {{"-a", "0", "-b", "1", "-j", "0"}, "-j vuole un numero di thread da 1 a 256, non «0»"},
+      {{"-a", "0", "-b", "1", "--thread", "257"},
+       "-j vuole un numero di thread da 1 a 256, non «257»"},
+      {{"--batch", "-j", "due"}, "-j vuole un numero di thread da 1 a 256, non «due»"},
+      {{"-a", "0", "-b", "1", "-j", ""}, "-j vuole un numero di thread da 1 a 256, non «»"},
   };
   for (const Case& c : cases) {
     const ProcessResult got = RunProcess(kCli, c.args);
@@ -199,6 +210,7 @@ TEST(CliCalculate, ExactResultsReadBackToTheWindowsValues) {
       {"a short interval of the root", "1", nullptr, "-2", "-1.9999999999", "3"},
       {"x^-3 far from 0", "5", "-3", "1E3", "1.0000001E3", "1"},
       {"a result below the smallest normal", "5", "3", "0", "1E-1300", "1"},
+      {"S is the window's, not a division by 3", "1", nullptr, "0", "2", "7", true},
   };
   for (const FieldCase& c : cases) {
     std::vector<std::string> args = Arguments(c);
@@ -213,8 +225,11 @@ TEST(CliCalculate, ExactResultsReadBackToTheWindowsValues) {
     fields.Edit5 = c.steps;
     CalculatorValues values;
     Calculate(fields, values);
-    const Real want[] = {values.ClosedResult, values.OpenResult,
-                         InterpolatedValue(values.ClosedResult, values.OpenResult)};
+    const Real want[] = {values.ClosedResult, values.OpenResult, values.InterpolatedResult};
+    if (c.pins_the_third) {
+      EXPECT_NE((values.OpenResult * 2 + values.ClosedResult) / 3, values.InterpolatedResult)
+          << c.name << ": the row no longer tells the two apart";
+    }
     const char* const labels[] = {
         "INTEGRALE(Formula chiusa)= ", "INTEGRALE(Formula aperta)= ", "Valore interpolato = "};
     std::size_t start = 0;
@@ -236,6 +251,13 @@ TEST(CliCalculate, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(0, help.exit_code);
   EXPECT_EQ(0u, help.out.find("uso: integrale-cli"));
   EXPECT_NE(std::string::npos, help.out.find("--tabella K"));
+  // The window's list of the functions, wrapped under the descriptions' column.
+  EXPECT_NE(
+      std::string::npos,
+      help.out.find("  -f, --funzione SCELTA    funzione da 1 a 5 (vuoto: 1)\n"
+                    "                           [1] Sqrt(4-x*x), [2] Sen(x)/x, [3] Exp(-x^2),\n"
+                    "                           [4] ArcTang(x)/Log(2+x^2), [5] x^n\n"))
+      << help.out;
   // Italian with its accents, not the apostrophes of a typewriter.
   EXPECT_NE(std::string::npos, help.out.find("valore \xC3\xA8 il testo"));
   EXPECT_NE(std::string::npos, help.out.find("il pi\xC3\xB9 corto"));

@@ -1,0 +1,61 @@
+"""The module's compute threads: a long call under INTEGRALE_THREADS=1 or OMP_NUM_THREADS=1 (as
+Dask's nanny sets it in each worker) computes on the calling thread alone, and with a budget of
+two on one pool thread beside it. Each case runs in a fresh interpreter, since the budget is read
+when the module first computes."""
+
+import os
+import subprocess
+import sys
+import textwrap
+
+import pytest
+
+# Counts the pool's threads (named integrale-pool) while a long call runs on another thread:
+# the call releases the GIL, so this one keeps looking.
+PROBE = textwrap.dedent("""
+    import os, threading, time
+    import integrale
+
+    def pool_threads():
+        count = 0
+        for task in os.listdir("/proc/self/task"):
+            try:
+                with open(f"/proc/self/task/{task}/comm") as comm:
+                    count += comm.read().strip() == "integrale-pool"
+            except OSError:
+                pass
+        return count
+
+    def most_during(call):
+        done = threading.Event()
+        worker = threading.Thread(target=lambda: (call(), done.set()))
+        worker.start()
+        most = 0
+        while not done.wait(0.01):
+            most = max(most, pool_threads())
+        worker.join()
+        return max(most, pool_threads())
+
+    print(most_during(lambda: integrale.calculate("2", "", "1", "2", "6000000")),
+          most_during(lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000)))
+""")
+
+
+def pool_threads_seen(environment):
+    """The most pool threads seen during a calculation and during a rule call."""
+    env = {k: v for k, v in os.environ.items() if k not in ("INTEGRALE_THREADS", "OMP_NUM_THREADS")}
+    env.update(environment)
+    done = subprocess.run([sys.executable, "-c", PROBE], env=env, capture_output=True,
+                          text=True, timeout=240, check=True)
+    return done.stdout.split()
+
+
+@pytest.mark.parametrize("environment, want", [
+    ({"INTEGRALE_THREADS": "1"}, ["0", "0"]),
+    ({"OMP_NUM_THREADS": "1"}, ["0", "0"]),
+    ({"INTEGRALE_THREADS": "1", "OMP_NUM_THREADS": "4"}, ["0", "0"]),
+    ({"INTEGRALE_THREADS": "uno", "OMP_NUM_THREADS": "1"}, ["0", "0"]),
+    ({"INTEGRALE_THREADS": "2"}, ["1", "1"]),
+])
+def test_the_module_computes_on_no_more_threads_than_its_budget(environment, want):
+    assert pool_threads_seen(environment) == want
