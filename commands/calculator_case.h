@@ -46,8 +46,7 @@ struct CaseAnswer {
   // The calculation stopped at a text that is not a number (steps 1 to 5) or not an expression,
   // before any rule ran: then the values below the one that failed are not meaningful.
   bool InputError() const {
-    return error_class == ErrorClass::EConvertError ||
-           error_class == ErrorClass::EExpressionError;
+    return error_class == ErrorClass::EConvertError || error_class == ErrorClass::EExpressionError;
   }
 };
 

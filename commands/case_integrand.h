@@ -31,8 +31,8 @@ using SharedExpression = std::shared_ptr<const CaseExpression>;
 SharedExpression CompileCaseExpression(std::string text);
 
 // The kernels of the five choices and the expression's, one alternative each.
-using CaseKernel = std::variant<RootKernel, SincKernel, GaussKernel, AtanLogKernel, PowerKernel,
-                                ExpressionKernel>;
+using CaseKernel =
+    std::variant<RootKernel, SincKernel, GaussKernel, AtanLogKernel, PowerKernel, ExpressionKernel>;
 
 // The expression's kernel when there is one, else the choice's (ChoiceOf: the choice must be
 // within the table).

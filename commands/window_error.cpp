@@ -11,8 +11,8 @@ namespace integrale {
 namespace {
 
 constexpr std::array<std::string_view, kErrorClassCount> kClassNames = {
-    "Exception", "EMathError",    "EInvalidOp",   "EZeroDivide",
-    "EOverflow", "EConvertError", "EOutOfMemory", "EOutOfResources", "EExpressionError",
+    "Exception",     "EMathError",   "EInvalidOp",      "EZeroDivide",      "EOverflow",
+    "EConvertError", "EOutOfMemory", "EOutOfResources", "EExpressionError",
 };
 
 template <class Class>

@@ -158,8 +158,8 @@ std::string CalculationPicture(const CaseValues& values, const CalculationOutcom
   const PlotFrame frame(x, y, y_ticks, legend.size());
 
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
-  frame.DrawTitle(picture, "INTEGRALE: " + IntegrandName(in) + " da a = " +
-                               FormatRealText(in.a) + " a b = " + FormatRealText(in.b) +
+  frame.DrawTitle(picture, "INTEGRALE: " + IntegrandName(in) + " da a = " + FormatRealText(in.a) +
+                               " a b = " + FormatRealText(in.b) +
                                ", N = " + FormatIntegerText(in.steps));
   frame.DrawAxes(picture, RoundTicks(x), y_ticks, "x", "f(x)");
   DrawTrapezoids(picture, frame, nodes.closed);

@@ -190,8 +190,8 @@ std::string ConvergencePicture(const CaseValues& values, const ConvergenceTable&
   const PlotFrame frame(x, y, y_ticks, legend.size());
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
   frame.DrawTitle(picture,
-                  "Convergenza: " + IntegrandName(values) +
-                      " da a = " + FormatRealText(values.a) + " a b = " + FormatRealText(values.b) +
+                  "Convergenza: " + IntegrandName(values) + " da a = " + FormatRealText(values.a) +
+                      " a b = " + FormatRealText(values.b) +
                       (table.true_value.kind == TrueValueKind::Divergent
                            ? " (" + std::string(TrueValueWord(TrueValueKind::Divergent)) + ")"
                            : ""));

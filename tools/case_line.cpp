@@ -33,10 +33,9 @@ CaseLine SplitCaseLine(std::string_view line, LineForm form) {
   }
   CaseInput input;
   std::string expression;
-  std::string* const choice_fields[] = {&input.choice, &input.exponent, &input.lower,
-                                        &input.upper, &input.steps};
-  std::string* const expression_fields[] = {&expression, &input.lower, &input.upper,
-                                            &input.steps};
+  std::string* const choice_fields[] = {&input.choice, &input.exponent, &input.lower, &input.upper,
+                                        &input.steps};
+  std::string* const expression_fields[] = {&expression, &input.lower, &input.upper, &input.steps};
   std::string* const* const order = expressions ? expression_fields : choice_fields;
   for (std::size_t i = 0; i < field_count && !line.empty(); ++i) {
     const std::size_t tab = line.find('\t');

@@ -368,13 +368,12 @@ TEST(CliBatch, ExpressionLinesAnswerAsTheirChoicesLines) {
     const char* choice_and_exponent;
   };
   const Written written[] = {
-      {"sqrt(4-x*x)", "1\t"}, {"sin(x)/x", "2\t"},          {"exp(-x^2)", "3\t"},
-      {"exp(-x*x)", "3\t"},   {"atan(x)/ln(2+x*x)", "4\t"}, {"x^7", "5\t7"},
-      {"x^(-2)", "5\t-2"},
+      {"sqrt(4-x*x)", "1\t"},       {"sin(x)/x", "2\t"}, {"exp(-x^2)", "3\t"}, {"exp(-x*x)", "3\t"},
+      {"atan(x)/ln(2+x*x)", "4\t"}, {"x^7", "5\t7"},     {"x^(-2)", "5\t-2"},
   };
-  const char* const limits[] = {"0\t1.5\t7", "-1\t1\t10",   "0\t3",      "0\t1\t4",
-                                "0\t1E3000\t2", "1E700\t1E701\t2", "1\t1\t0", "\t1\t4",
-                                "0.5\t3\t100\r"};
+  const char* const limits[] = {"0\t1.5\t7", "-1\t1\t10",    "0\t3",
+                                "0\t1\t4",   "0\t1E3000\t2", "1E700\t1E701\t2",
+                                "1\t1\t0",   "\t1\t4",       "0.5\t3\t100\r"};
   std::string choice_lines;
   std::string expression_lines;
   for (const Written& w : written) {

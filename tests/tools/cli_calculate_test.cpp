@@ -226,10 +226,14 @@ struct WrittenChoice {
 };
 
 constexpr WrittenChoice kWrittenChoices[] = {
-    {"sqrt(4-x*x)", "1", nullptr},       {"sqrt(4-x^2)", "1", nullptr},
-    {"sin(x)/x", "2", nullptr},          {"exp(-x*x)", "3", nullptr},
-    {"exp(-x^2)", "3", nullptr},         {"atan(x)/ln(2+x*x)", "4", nullptr},
-    {"x^7", "5", "7"},                   {" x ^ ( -2 ) ", "5", "-2"},
+    {"sqrt(4-x*x)", "1", nullptr},
+    {"sqrt(4-x^2)", "1", nullptr},
+    {"sin(x)/x", "2", nullptr},
+    {"exp(-x*x)", "3", nullptr},
+    {"exp(-x^2)", "3", nullptr},
+    {"atan(x)/ln(2+x*x)", "4", nullptr},
+    {"x^7", "5", "7"},
+    {" x ^ ( -2 ) ", "5", "-2"},
     {"arctg(x)/log(2+x**2)", "4", nullptr},
 };
 
@@ -242,21 +246,21 @@ struct Limits {
 // Ordinary cases and each trap: the root beyond 2, sin(0)/0, an overflow of −x·x, x^7 beyond
 // the range, 0 to a negative power, N = 0, a bad limit.
 constexpr Limits kLimits[] = {
-    {"0", "1.5", "7"},    {"-1", "1", "10"},   {"0.5", "3", "100"},      {"0", "3", "4"},
-    {"0", "1", "4"},      {"-3", "5", nullptr}, {"0", "1E3000", "2"},    {"1E700", "1E701", "2"},
-    {"1", "1", "0"},      {"", "1", "4"},      {"-1E5", "1E5", "9"},
+    {"0", "1.5", "7"}, {"-1", "1", "10"},    {"0.5", "3", "100"},  {"0", "3", "4"},
+    {"0", "1", "4"},   {"-3", "5", nullptr}, {"0", "1E3000", "2"}, {"1E700", "1E701", "2"},
+    {"1", "1", "0"},   {"", "1", "4"},       {"-1E5", "1E5", "9"},
 };
 
 TEST(CliCalculate, TheFiveWrittenAsExpressionsGiveTheirChoicesOutput) {
   for (const WrittenChoice& written : kWrittenChoices) {
     for (const Limits& limits : kLimits) {
-      const FieldCase as_choice = {"", written.choice, written.exponent, limits.lower,
-                                   limits.upper, limits.steps};
+      const FieldCase as_choice = {"",           written.choice, written.exponent,
+                                   limits.lower, limits.upper,   limits.steps};
       for (const char* style : {"", "--esatto"}) {
         std::vector<std::string> choice_args = Arguments(as_choice);
         std::vector<std::string> expression_args = {"-e", written.expression};
-        expression_args.insert(expression_args.end(), choice_args.begin() + 2 +
-                                                          (written.exponent != nullptr ? 2 : 0),
+        expression_args.insert(expression_args.end(),
+                               choice_args.begin() + 2 + (written.exponent != nullptr ? 2 : 0),
                                choice_args.end());
         if (*style != '\0') {
           choice_args.emplace_back(style);
@@ -264,8 +268,8 @@ TEST(CliCalculate, TheFiveWrittenAsExpressionsGiveTheirChoicesOutput) {
         }
         const ProcessResult want = RunProcess(kCli, choice_args);
         const ProcessResult got = RunProcess(kCli, expression_args);
-        const std::string name = std::string(written.expression) + " over [" + limits.lower +
-                                 ", " + limits.upper + "] " + style;
+        const std::string name = std::string(written.expression) + " over [" + limits.lower + ", " +
+                                 limits.upper + "] " + style;
         EXPECT_EQ(want.exit_code, got.exit_code) << name;
         EXPECT_EQ(want.out, got.out) << name;
         EXPECT_EQ(want.err, got.err) << name;

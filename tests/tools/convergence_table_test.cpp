@@ -334,9 +334,9 @@ TEST(ConvergenceTable, AnExpressionsTrueValueOnlyWhereItIsVouchedFor) {
     const char* upper;
   };
   const Case cases[] = {
-      {"abs(x)", "-1", "2"},       // a kink inside the interval
-      {"sin(1/x)", "-1", "2"},     // ever faster oscillation at 0, between nodes
-      {"sqrt(4-x*x)", "0", "3"},   // not real beyond 2: the choice says "nessuno"
+      {"abs(x)", "-1", "2"},      // a kink inside the interval
+      {"sin(1/x)", "-1", "2"},    // ever faster oscillation at 0, between nodes
+      {"sqrt(4-x*x)", "0", "3"},  // not real beyond 2: the choice says "nessuno"
   };
   for (const Case& c : cases) {
     const auto tsv = RunProcess(INTEGRALE_CLI, {"-e", c.expression, "-a", c.lower, "-b", c.upper,
@@ -348,8 +348,8 @@ TEST(ConvergenceTable, AnExpressionsTrueValueOnlyWhereItIsVouchedFor) {
     if (computed) {
       EXPECT_TRUE(row.ends_with("\tn.d.\tn.d.\tn.d.\tn.d.\t")) << c.expression << row;
     }
-    const auto json = RunProcess(INTEGRALE_CLI, {"-e", c.expression, "-a", c.lower, "-b",
-                                                 c.upper, "-N", "6", "--tabella", "1", "--json"});
+    const auto json = RunProcess(INTEGRALE_CLI, {"-e", c.expression, "-a", c.lower, "-b", c.upper,
+                                                 "-N", "6", "--tabella", "1", "--json"});
     const nlohmann::json document = nlohmann::json::parse(json.out);
     EXPECT_TRUE(document.at("valore_esatto").is_null()) << c.expression;
     EXPECT_EQ("n.d.", document.at("tipo_valore_esatto")) << c.expression;
