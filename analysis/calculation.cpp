@@ -24,8 +24,10 @@ CalculationOutcome RunCalculation(const CaseValues& values) {
   try {
     // The window's evaluator has one effect, the same before each evaluation; here none.
     const auto no_effect = [] {};
-    outcome.closed = ClosedRuleOf(kernel, values.a, values.b, values.steps, note, no_effect);
-    outcome.open = OpenRuleOf(kernel, values.a, values.b, values.steps, note, no_effect);
+    outcome.closed =
+        RunCaseRule(CaseRule::kClosed, kernel, values.a, values.b, values.steps, note, no_effect);
+    outcome.open =
+        RunCaseRule(CaseRule::kOpen, kernel, values.a, values.b, values.steps, note, no_effect);
     outcome.interpolated = InterpolatedValue(*outcome.closed, *outcome.open);
     ClearFloatFlags();
   } catch (...) {

@@ -20,10 +20,10 @@ void RunRules(CalculatorFields& fields, CalculatorValues& values, NodeNote& note
     fields.Edit1Visible = exponent_visible;
   };
   const CaseKernel kernel = KernelOf(values.FunctionChoice, values.Exponent, expression);
-  values.ClosedResult = ClosedRuleOf(kernel, values.LowerBound, values.UpperBound, values.StepCount,
-                                     note, show_exponent);
-  values.OpenResult = OpenRuleOf(kernel, values.LowerBound, values.UpperBound, values.StepCount,
-                                 note, show_exponent);
+  values.ClosedResult = RunCaseRule(CaseRule::kClosed, kernel, values.LowerBound, values.UpperBound,
+                                    values.StepCount, note, show_exponent);
+  values.OpenResult = RunCaseRule(CaseRule::kOpen, kernel, values.LowerBound, values.UpperBound,
+                                  values.StepCount, note, show_exponent);
 }
 
 void DefaultIfEmpty(std::string& text, const char* default_text) {

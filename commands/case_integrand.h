@@ -41,26 +41,18 @@ CaseKernel KernelOf(std::int32_t choice, std::int32_t exponent, const CaseExpres
 // The checked integrand at x, throwing EInvalidOp, EZeroDivide or EOverflow as the rules do.
 Real KernelAt(const CaseKernel& kernel, Real x);
 
-// T and M by the window's rules (engine/integrand_rules.h), each evaluation noted in `note` and
-// preceded by `effect`.
-template <class Effect>
-Real ClosedRuleOf(const CaseKernel& kernel, Real a, Real b, std::int32_t steps, NodeNote& note,
-                  Effect effect) {
-  return std::visit(
-      [&](const auto& k) {
-        const NotingKernel<std::decay_t<decltype(k)>> f{k, &note};
-        return ClosedTrapezoidOf(a, b, steps, f, effect);
-      },
-      kernel);
-}
+enum class CaseRule { kClosed, kOpen };
 
+// T (the closed rule) or M (the open one) by the window's rules (engine/integrand_rules.h),
+// each evaluation noted in `note` and preceded by `effect`.
 template <class Effect>
-Real OpenRuleOf(const CaseKernel& kernel, Real a, Real b, std::int32_t steps, NodeNote& note,
-                Effect effect) {
+Real RunCaseRule(CaseRule rule, const CaseKernel& kernel, Real a, Real b, std::int32_t steps,
+                 NodeNote& note, Effect effect) {
   return std::visit(
       [&](const auto& k) {
         const NotingKernel<std::decay_t<decltype(k)>> f{k, &note};
-        return OpenMidpointOf(a, b, steps, f, effect);
+        return rule == CaseRule::kClosed ? ClosedTrapezoidOf(a, b, steps, f, effect)
+                                         : OpenMidpointOf(a, b, steps, f, effect);
       },
       kernel);
 }
