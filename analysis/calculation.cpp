@@ -1,12 +1,7 @@
 #include "analysis/calculation.h"
 
-#include <type_traits>
-#include <variant>
-
 #include "base/arithmetic.h"
 #include "commands/window_error.h"
-#include "engine/integrand_choices.h"
-#include "engine/integrand_rules.h"
 #include "engine/noting_kernel.h"
 #include "engine/quadrature.h"
 #include "engine/stop_request.h"
@@ -17,20 +12,23 @@ CaseValues CaseValuesOf(const CalculatorValues& read) {
   return {read.FunctionChoice, read.Exponent, read.LowerBound, read.UpperBound, read.StepCount};
 }
 
+CaseValues CaseValuesOf(const CaseAnswer& answer) {
+  CaseValues values = CaseValuesOf(answer.values);
+  values.expression = answer.expression;
+  return values;
+}
+
 CalculationOutcome RunCalculation(const CaseValues& values) {
-  const IntegrandKernel kernel = ChoiceOf(values.choice).kernel(values.exponent);
+  const CaseKernel kernel = KernelOf(values.choice, values.exponent, values.expression.get());
   CalculationOutcome outcome;
   NodeNote note;
   try {
-    std::visit(
-        [&](const auto& k) {
-          const NotingKernel<std::decay_t<decltype(k)>> f{k, &note};
-          // The window's evaluator has one effect, the same before each evaluation; here none.
-          const auto no_effect = [] {};
-          outcome.closed = ClosedTrapezoidOf(values.a, values.b, values.steps, f, no_effect);
-          outcome.open = OpenMidpointOf(values.a, values.b, values.steps, f, no_effect);
-        },
-        kernel);
+    // The window's evaluator has one effect, the same before each evaluation; here none.
+    const auto no_effect = [] {};
+    outcome.closed =
+        RunCaseRule(CaseRule::kClosed, kernel, values.a, values.b, values.steps, note, no_effect);
+    outcome.open =
+        RunCaseRule(CaseRule::kOpen, kernel, values.a, values.b, values.steps, note, no_effect);
     outcome.interpolated = InterpolatedValue(*outcome.closed, *outcome.open);
     ClearFloatFlags();
   } catch (const Stopped&) {

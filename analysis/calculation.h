@@ -9,20 +9,26 @@
 
 #include "base/real.h"
 #include "commands/calculate_command.h"
+#include "commands/calculator_case.h"
+#include "commands/case_integrand.h"
 
 namespace integrale {
 
-// The numbers the window's fields hold once they are read: the choice already within 1 to 5.
+// The numbers the window's fields hold once they are read: the choice already within 1 to 5;
+// or, in place of the choice and the exponent, a compiled expression.
 struct CaseValues {
   std::int32_t choice = 1;
   std::int32_t exponent = 0;
   Real a = 0;
   Real b = 0;
   std::int32_t steps = 4;
+  SharedExpression expression = nullptr;
 };
 
 // The numbers that a calculation of the window read from its fields.
 CaseValues CaseValuesOf(const CalculatorValues& read);
+// The same with the case's expression, if it had one.
+CaseValues CaseValuesOf(const CaseAnswer& answer);
 
 // An error of the calculation, as the error object carried it (base/errors.h).
 struct CalculationError {

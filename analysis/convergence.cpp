@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/case_integrand.h"
+
 namespace integrale {
 
 namespace {
@@ -67,7 +69,7 @@ ConvergenceTable RunConvergence(const CaseValues& values, int doublings,
   const int rows = doublings + 1;
   ConvergenceTable table;
   table.values = values;
-  table.true_value = TrueIntegral(values.choice, values.exponent, values.a, values.b);
+  table.true_value = TrueIntegral(values);
   std::int64_t steps = values.steps;
   for (int k = 0; k < rows; ++k) {
     if (steps > std::numeric_limits<std::int32_t>::max() ||

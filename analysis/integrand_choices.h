@@ -10,10 +10,11 @@
 namespace integrale {
 
 enum class TrueValueKind {
-  Value,      // value holds the integral, rounded to Real within 2 ulps
-  None,       // the integrand is not real on all of [a, b] (the root outside [−2, 2])
-  Divergent,  // x^n with n ≤ −1 over an interval that holds 0
-  OutOfRange  // the integral is beyond the range of Real
+  Value,        // value holds the integral, rounded to Real within 2 ulps
+  None,         // the integrand is not real on all of [a, b] (the root outside [−2, 2])
+  Divergent,    // x^n with n ≤ −1 over an interval that holds 0
+  OutOfRange,   // the integral is beyond the range of Real
+  NotAvailable  // an expression's integral for which the quadrature cannot vouch
 };
 
 struct TrueValue {

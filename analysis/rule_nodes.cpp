@@ -1,6 +1,6 @@
 #include "analysis/rule_nodes.h"
 
-#include "analysis/integrand_choices.h"
+#include "analysis/case_integrand.h"
 #include "base/errors.h"
 #include "engine/quadrature.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 std::optional<Real> ValueAt(const CaseValues& values, Real x) {
   try {
-    return IntegrandAt(values.choice, values.exponent, x);
+    return IntegrandAt(values, x);
   } catch (const Exception&) {
     return std::nullopt;
   }

@@ -53,6 +53,8 @@ std::string_view TrueValueWord(TrueValueKind kind) {
       return "nessuno";
     case TrueValueKind::Divergent:
       return "divergente";
+    case TrueValueKind::NotAvailable:
+      return "n.d.";
     case TrueValueKind::OutOfRange:
       break;
   }

@@ -1,10 +1,6 @@
 #include "commands/calculate_command.h"
 
-#include <type_traits>
-#include <variant>
-
 #include "engine/integrand_choices.h"
-#include "engine/integrand_rules.h"
 #include "engine/quadrature.h"
 #include "numtext/number_text.h"
 
@@ -15,21 +11,19 @@ namespace {
 QuitRequestHook quit_request_hook = nullptr;
 
 // Steps 6 and 7. The evaluator shows Edit1 only for x^n before every evaluation: always the same
-// store, so it is made once, before the first evaluation.
-void RunRules(CalculatorFields& fields, CalculatorValues& values, NodeNote& note) {
-  const bool exponent_visible = ChoiceOf(values.FunctionChoice).takes_exponent;
+// store, so it is made once, before the first evaluation. An expression has no Edit1 to show.
+void RunRules(CalculatorFields& fields, CalculatorValues& values, NodeNote& note,
+              const CaseExpression* expression) {
+  const bool exponent_visible =
+      expression == nullptr && ChoiceOf(values.FunctionChoice).takes_exponent;
   const auto show_exponent = [&fields, exponent_visible] {
     fields.Edit1Visible = exponent_visible;
   };
-  std::visit(
-      [&](const auto& kernel) {
-        const NotingKernel<std::decay_t<decltype(kernel)>> f{kernel, &note};
-        values.ClosedResult = ClosedTrapezoidOf(values.LowerBound, values.UpperBound,
-                                                values.StepCount, f, show_exponent);
-        values.OpenResult = OpenMidpointOf(values.LowerBound, values.UpperBound, values.StepCount,
-                                           f, show_exponent);
-      },
-      ChoiceOf(values.FunctionChoice).kernel(values.Exponent));
+  const CaseKernel kernel = KernelOf(values.FunctionChoice, values.Exponent, expression);
+  values.ClosedResult = RunCaseRule(CaseRule::kClosed, kernel, values.LowerBound, values.UpperBound,
+                                    values.StepCount, note, show_exponent);
+  values.OpenResult = RunCaseRule(CaseRule::kOpen, kernel, values.LowerBound, values.UpperBound,
+                                  values.StepCount, note, show_exponent);
 }
 
 void DefaultIfEmpty(std::string& text, const char* default_text) {
@@ -38,9 +32,8 @@ void DefaultIfEmpty(std::string& text, const char* default_text) {
   }
 }
 
-}  // namespace
-
-void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, NodeNote& note) {
+// Steps 1 and 2.
+void ReadChoice(CalculatorFields& fields, CalculatorValues& values) {
   // 1. The exponent is read for every choice, so a bad one stops even an unused calculation.
   DefaultIfEmpty(fields.Edit1, "0");
   values.Exponent = ParseIntegerText(fields.Edit1);
@@ -50,6 +43,16 @@ void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, No
   const std::int32_t choice = ParseIntegerText(fields.Edit8);
   values.FunctionChoice = ClampChoice(choice);
   fields.Edit8 = FormatIntegerText(values.FunctionChoice);
+}
+
+}  // namespace
+
+void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, NodeNote& note,
+                          const CaseExpression* expression) {
+  // 1, 2. An expression stands in place of the choice and the exponent: neither field is read.
+  if (expression == nullptr) {
+    ReadChoice(fields, values);
+  }
 
   // 3, 4. The limits have no default: an empty field is a conversion error.
   values.LowerBound = ParseRealText(fields.Edit3);
@@ -60,7 +63,7 @@ void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, No
   values.StepCount = ParseIntegerText(fields.Edit5);
 
   // 6, 7.
-  RunRules(fields, values, note);
+  RunRules(fields, values, note, expression);
 
   // 8-10. The combination is formed only after T and M are shown, so its overflow leaves them.
   fields.Edit2 = FormatRealText(values.ClosedResult);
@@ -69,7 +72,7 @@ void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, No
   fields.Edit7 = FormatRealText(values.InterpolatedResult);
 
   // 11.
-  if (!ChoiceOf(values.FunctionChoice).takes_exponent) {
+  if (expression == nullptr && !ChoiceOf(values.FunctionChoice).takes_exponent) {
     fields.Edit1.clear();
     fields.Edit1Visible = true;
   }

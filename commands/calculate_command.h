@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/real.h"
+#include "commands/case_integrand.h"
 #include "engine/noting_kernel.h"
 
 namespace integrale {
@@ -67,8 +68,11 @@ struct CalculatorValues {
 // arose, and propagates.
 void Calculate(CalculatorFields& fields, CalculatorValues& values);
 // The same, with an evaluator that notes each node it evaluates checked, so that an error raised
-// by the integrand can be traced to its node (engine/noting_kernel.h).
-void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, NodeNote& note);
+// by the integrand can be traced to its node (engine/noting_kernel.h). With an expression, it
+// integrates the expression instead of a choice: Edit8 and Edit1 are neither read nor written,
+// FunctionChoice and Exponent stay as they were, and steps 3 to 10 are the window's.
+void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, NodeNote& note,
+                          const CaseExpression* expression = nullptr);
 
 // The quit request: posts the program's quit message (code 0) through the hook that the
 // application shell installs, and returns at once. Without a hook it does nothing.

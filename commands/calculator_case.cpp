@@ -18,7 +18,10 @@ CaseAnswer RunCase(CaseInput input) {
   CaseAnswer answer;
   NodeNote note;
   try {
-    CalculateNotingNodes(fields, answer.values, note);
+    if (input.expression) {
+      answer.expression = CompileCaseExpression(std::move(*input.expression));
+    }
+    CalculateNotingNodes(fields, answer.values, note, answer.expression.get());
     answer.closed = std::move(fields.Edit2);
     answer.open = std::move(fields.Edit6);
     answer.interpolated = std::move(fields.Edit7);

@@ -4,13 +4,15 @@
 #include <exception>
 #include <new>
 
+#include "expression/expression_error.h"
+
 namespace integrale {
 
 namespace {
 
 constexpr std::array<std::string_view, kErrorClassCount> kClassNames = {
-    "Exception", "EMathError",    "EInvalidOp",   "EZeroDivide",
-    "EOverflow", "EConvertError", "EOutOfMemory", "EOutOfResources",
+    "Exception",     "EMathError",   "EInvalidOp",      "EZeroDivide",      "EOverflow",
+    "EConvertError", "EOutOfMemory", "EOutOfResources", "EExpressionError",
 };
 
 template <class Class>
@@ -32,6 +34,7 @@ constexpr ClassTest kMostDerivedFirst[] = {
     {&Is<EConvertError>, ErrorClass::EConvertError},
     {&Is<EOutOfResources>, ErrorClass::EOutOfResources},
     {&Is<EOutOfMemory>, ErrorClass::EOutOfMemory},
+    {&Is<EExpressionError>, ErrorClass::EExpressionError},
 };
 
 }  // namespace

@@ -11,7 +11,8 @@
 
 namespace integrale {
 
-// The error classes of base/errors.h, most general first.
+// The error classes of base/errors.h, most general first, and the rejection of an expression
+// text (expression/expression_error.h), which the window never meets.
 enum class ErrorClass : std::uint8_t {
   Exception,
   EMathError,
@@ -21,10 +22,11 @@ enum class ErrorClass : std::uint8_t {
   EConvertError,
   EOutOfMemory,
   EOutOfResources,
+  EExpressionError,
 };
 
 inline constexpr std::size_t kErrorClassCount =
-    static_cast<std::size_t>(ErrorClass::EOutOfResources) + 1;
+    static_cast<std::size_t>(ErrorClass::EExpressionError) + 1;
 
 // "EZeroDivide": the class's name, as Exception::ClassName gives it.
 std::string_view ErrorClassName(ErrorClass error_class);

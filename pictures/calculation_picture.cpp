@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/case_integrand.h"
 #include "analysis/rule_nodes.h"
 #include "base/errors.h"
 #include "commands/error_box_text.h"
@@ -23,12 +24,12 @@ using Inputs = CaseValues;
 // std::pow: the engine's product of |n| factors would cost up to 2^31 multiplications at each of
 // the curve's points, and its last bits do not show in a picture. The nodes are the engine's.
 std::optional<Real> CurveValueAt(const Inputs& in, Real x) {
-  if (ChoiceOf(in.choice).takes_exponent) {
+  if (!in.expression && ChoiceOf(in.choice).takes_exponent) {
     const Real y = std::pow(x, static_cast<Real>(in.exponent));
     return std::isfinite(y) ? std::optional<Real>(y) : std::nullopt;
   }
   try {
-    return IntegrandAt(in.choice, in.exponent, x);
+    return IntegrandAt(in, x);
   } catch (const Exception&) {
     return std::nullopt;
   }
@@ -121,7 +122,7 @@ void DrawRectangles(SvgPicture& picture, const PlotFrame& frame, const Inputs& i
 
 std::vector<LegendLine> Legend(const Inputs& in, const CalculationOutcome& outcome) {
   std::vector<LegendLine> lines;
-  lines.push_back({"f(x) = " + IntegrandName(in.choice, in.exponent), Swatch::Line, kCurveStyle});
+  lines.push_back({"f(x) = " + IntegrandName(in), Swatch::Line, kCurveStyle});
   const bool drawn = ShapesDrawn(in);
   // The window's own labels and texts.
   if (outcome.Ok()) {
@@ -157,8 +158,8 @@ std::string CalculationPicture(const CaseValues& values, const CalculationOutcom
   const PlotFrame frame(x, y, y_ticks, legend.size());
 
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
-  frame.DrawTitle(picture, "INTEGRALE: " + IntegrandName(in.choice, in.exponent) + " da a = " +
-                               FormatRealText(in.a) + " a b = " + FormatRealText(in.b) +
+  frame.DrawTitle(picture, "INTEGRALE: " + IntegrandName(in) + " da a = " + FormatRealText(in.a) +
+                               " a b = " + FormatRealText(in.b) +
                                ", N = " + FormatIntegerText(in.steps));
   frame.DrawAxes(picture, RoundTicks(x), y_ticks, "x", "f(x)");
   DrawTrapezoids(picture, frame, nodes.closed);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/case_integrand.h"
 #include "analysis/integrand_choices.h"
 #include "analysis/table_columns.h"
 #include "numtext/number_text.h"
@@ -189,8 +190,8 @@ std::string ConvergencePicture(const CaseValues& values, const ConvergenceTable&
   const PlotFrame frame(x, y, y_ticks, legend.size());
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
   frame.DrawTitle(picture,
-                  "Convergenza: " + IntegrandName(values.choice, values.exponent) +
-                      " da a = " + FormatRealText(values.a) + " a b = " + FormatRealText(values.b) +
+                  "Convergenza: " + IntegrandName(values) + " da a = " + FormatRealText(values.a) +
+                      " a b = " + FormatRealText(values.b) +
                       (table.true_value.kind == TrueValueKind::Divergent
                            ? " (" + std::string(TrueValueWord(TrueValueKind::Divergent)) + ")"
                            : ""));

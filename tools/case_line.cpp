@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace integrale {
 
@@ -18,24 +19,31 @@ std::string ErrorJson(std::string_view error_class, std::string_view text) {
 
 }  // namespace
 
-CaseLine SplitCaseLine(std::string_view line) {
+CaseLine SplitCaseLine(std::string_view line, LineForm form) {
   if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   }
   if (line.empty()) {
     return {std::nullopt, kBlankLineText};
   }
-  if (static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) >= kFieldCount) {
-    return {std::nullopt, kTooManyFieldsText};
+  const bool expressions = form == LineForm::kExpressions;
+  const std::size_t field_count = expressions ? kFieldCount - 1 : kFieldCount;
+  if (static_cast<std::size_t>(std::count(line.begin(), line.end(), '\t')) >= field_count) {
+    return {std::nullopt, expressions ? kTooManyExpressionFieldsText : kTooManyFieldsText};
   }
-  std::string CaseInput::*const order[kFieldCount] = {&CaseInput::choice, &CaseInput::exponent,
-                                                      &CaseInput::lower, &CaseInput::upper,
-                                                      &CaseInput::steps};
   CaseInput input;
-  for (std::size_t i = 0; i < kFieldCount && !line.empty(); ++i) {
+  std::string expression;
+  std::string* const choice_fields[] = {&input.choice, &input.exponent, &input.lower, &input.upper,
+                                        &input.steps};
+  std::string* const expression_fields[] = {&expression, &input.lower, &input.upper, &input.steps};
+  std::string* const* const order = expressions ? expression_fields : choice_fields;
+  for (std::size_t i = 0; i < field_count && !line.empty(); ++i) {
     const std::size_t tab = line.find('\t');
-    input.*order[i] = std::string(line.substr(0, tab));
+    *order[i] = std::string(line.substr(0, tab));
     line.remove_prefix(tab == std::string_view::npos ? line.size() : tab + 1);
+  }
+  if (expressions) {
+    input.expression = std::move(expression);
   }
   return {std::move(input), ""};
 }

@@ -1,5 +1,6 @@
-// The line format of --batch: five field texts separated by tabs in; out, one line a case: three
-// result texts separated by tabs, or an error text (which has no tab), or one JSON object.
+// The line format of --batch: five field texts separated by tabs in, or with --espressioni an
+// expression and three field texts; out, one line a case: three result texts separated by tabs,
+// or an error text (which has no tab), or one JSON object.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,8 @@ namespace integrale {
 inline constexpr const char* kBlankLineText = "Riga vuota: nessun caso da calcolare.";
 inline constexpr const char* kTooManyFieldsText =
     "Riga con più di cinque campi separati da tabulazioni: nessun caso calcolato.";
+inline constexpr const char* kTooManyExpressionFieldsText =
+    "Riga con più di quattro campi separati da tabulazioni: nessun caso calcolato.";
 inline constexpr const char* kOverlongLineText = "Riga di oltre 67108864 byte: non letta.";
 // The class of these errors in a JSON answer, beside the window's "EConvertError" and others.
 inline constexpr const char* kLineErrorClass = "riga";
@@ -26,14 +29,22 @@ struct CaseLine {
   std::string problem;
 };
 
-// Choice, exponent, a, b and N, in this order; missing trailing fields are empty. One carriage
-// return before the end of the line is the line's ending, not text. An empty line and a line
-// with more than four tabs hold no case.
-CaseLine SplitCaseLine(std::string_view line);
+// What the fields of a line are.
+enum class LineForm {
+  kChoices,     // choice, exponent, a, b and N
+  kExpressions  // the expression, a, b and N
+};
+
+// The fields of the form in their order; missing trailing fields are empty (an empty expression
+// is refused as the compiler refuses it). One carriage return before the end of the line is the
+// line's ending, not text. An empty line and a line with more fields than its form hold no case.
+CaseLine SplitCaseLine(std::string_view line, LineForm form = LineForm::kChoices);
 
 struct AnswerFormat {
   NumberStyle numbers = NumberStyle::Window;
   bool json = false;
+  // And the form of the lines that the answers are for.
+  LineForm lines = LineForm::kChoices;
 };
 
 // Appends the answer's line, newline included: "T\tM\tS" or the error box's text; in JSON

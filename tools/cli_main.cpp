@@ -57,7 +57,7 @@ int SavePicture(const CliOptions& options, const std::string& document) {
 // rules on the values the window read, and so fails where the window failed, at the node it
 // reached; after a success the window's values are the outcome.
 std::string PictureOf(const CaseAnswer& answer) {
-  const CaseValues values = CaseValuesOf(answer.values);
+  const CaseValues values = CaseValuesOf(answer);
   if (!answer.Ok()) {
     return CalculationPicture(values, RunCalculation(values));
   }
@@ -163,7 +163,8 @@ int Run(const CliOptions& options) {
       return RunOneCalculation(options);
     case CliJob::Batch:
       return RunBatch(options.batch_files, STDOUT_FILENO, BatchLimits{},
-                      {options.exact ? NumberStyle::Exact : NumberStyle::Window, options.json},
+                      {options.exact ? NumberStyle::Exact : NumberStyle::Window, options.json,
+                       options.expression_lines ? LineForm::kExpressions : LineForm::kChoices},
                       ComputePool::OfProcess());
     case CliJob::Table:
       return RunTable(options);

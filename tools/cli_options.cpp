@@ -23,6 +23,7 @@ enum LongOnly : int {
   kPicture,
   kExact,
   kJson,
+  kExpressionLines,
   kVersion,
 };
 
@@ -35,13 +36,15 @@ struct OptionDescription {
   std::string CaseInput::*field;
 };
 
-constexpr std::array<OptionDescription, 14> kOptionTable = {{
+constexpr std::array<OptionDescription, 16> kOptionTable = {{
     {"funzione", 'f', true, &CaseInput::choice},
     {"esponente", 'n', true, &CaseInput::exponent},
+    {"espressione", 'e', true, nullptr},
     {"a", 'a', true, &CaseInput::lower},
     {"b", 'b', true, &CaseInput::upper},
     {"passi", 'N', true, &CaseInput::steps},
     {"batch", kBatch, false, nullptr},
+    {"espressioni", kExpressionLines, false, nullptr},
     {"tabella", kTable, true, nullptr},
     {"tsv", kTabSeparated, false, nullptr},
     {"grafico", kPicture, true, nullptr},
@@ -54,7 +57,7 @@ constexpr std::array<OptionDescription, 14> kOptionTable = {{
 
 // The leading ':' makes getopt_long tell a missing value (':') from an unknown option ('?'),
 // and keeps it quiet: the messages are ours, in Italian.
-constexpr const char* kShortOptions = ":f:n:a:b:N:j:h";
+constexpr const char* kShortOptions = ":f:n:e:a:b:N:j:h";
 
 const OptionDescription* Described(int code) {
   for (const OptionDescription& option : kOptionTable) {
@@ -129,6 +132,7 @@ struct Seen {
   bool batch = false;
   bool table = false;
   bool any_field = false;
+  bool choice_or_exponent = false;
   bool lower = false;
   bool upper = false;
 };
@@ -138,13 +142,22 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
   if (option != nullptr && option->field != nullptr) {
     options.input.*option->field = value;
     seen.any_field = true;
+    seen.choice_or_exponent = seen.choice_or_exponent || code == 'f' || code == 'n';
     seen.lower = seen.lower || code == 'a';
     seen.upper = seen.upper || code == 'b';
     return;
   }
   switch (code) {
+    case 'e':
+      // The text is the integrand's, taken verbatim: only the compiler reads it.
+      options.input.expression = value;
+      seen.any_field = true;
+      break;
     case kBatch:
       seen.batch = true;
+      break;
+    case kExpressionLines:
+      options.expression_lines = true;
       break;
     case kTable:
       options.doublings = ParseDoublings(value);
@@ -176,8 +189,14 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
 void CheckCombination(const CliOptions& options, const Seen& seen) {
   if (seen.batch && (seen.any_field || seen.table || options.picture)) {
     throw UsageError{
-        "--batch legge i casi dai file o dallo standard input: non vuole -f, -n, -a, "
+        "--batch legge i casi dai file o dallo standard input: non vuole -f, -n, -e, -a, "
         "-b, -N, --tabella né --grafico"};
+  }
+  if (options.input.expression && seen.choice_or_exponent) {
+    throw UsageError{"-e (--espressione) prende il posto di -f e -n: non vanno insieme"};
+  }
+  if (options.expression_lines && !seen.batch) {
+    throw UsageError{"--espressioni vale solo con --batch"};
   }
   if (!seen.batch && !options.batch_files.empty()) {
     throw UsageError{"argomento inatteso: " + options.batch_files.front()};
@@ -216,15 +235,22 @@ std::array<option, kOptionTable.size() + 1> GetoptTable() {
 constexpr const char* kHelpBeforeChoices =
     "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
     "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
-    "     integrale-cli --batch [--esatto] [--json] [-j N] [FILE...]\n"
+    "     integrale-cli -e ESPRESSIONE -a A -b B [-N PASSI] [altre opzioni come sopra]\n"
+    "     integrale-cli --batch [--espressioni] [--esatto] [--json] [-j N] [FILE...]\n"
     "\n"
-    "Calcola l'integrale definito di una delle cinque funzioni di INTEGRALE con la\n"
-    "formula dei trapezi (chiusa), quella dei punti medi (aperta) e la loro\n"
-    "combinazione, la formula di Cavalieri-Simpson, esattamente come la finestra.\n"
+    "Calcola l'integrale definito di una delle cinque funzioni di INTEGRALE, o di\n"
+    "una funzione scritta come espressione, con la formula dei trapezi (chiusa),\n"
+    "quella dei punti medi (aperta) e la loro combinazione, la formula di\n"
+    "Cavalieri-Simpson, esattamente come la finestra.\n"
     "\n"
     "Campi (ogni valore è il testo del campo della finestra, preso alla lettera):\n";
 constexpr const char* kHelpAfterChoices =
     "  -n, --esponente N        esponente intero di x^n (vuoto: 0)\n"
+    "  -e, --espressione ESPR   la funzione come espressione in x, al posto di -f e -n:\n"
+    "                           numeri con il punto (0.5, 1E-3), + - * / ^ ** e\n"
+    "                           parentesi, sqrt sin cos tan asin acos atan sinh cosh\n"
+    "                           tanh exp ln log10 abs, sen tg arcsen arccos arctg,\n"
+    "                           log (naturale), pi ed e; per esempio \"exp(-x^2)\"\n"
     "  -a, --a A                estremo inferiore (obbligatorio)\n"
     "  -b, --b B                estremo superiore (obbligatorio)\n"
     "  -N, --passi PASSI        numero di passi (vuoto: 4)\n"
@@ -235,6 +261,8 @@ constexpr const char* kHelpAfterChoices =
     "                           esponente, a, b, N separati da tabulazioni; scrive per\n"
     "                           ogni caso i tre risultati separati da tabulazioni o il\n"
     "                           testo dell'errore, appena è calcolato\n"
+    "      --espressioni        con --batch ogni riga è espressione, a, b, N separati\n"
+    "                           da tabulazioni\n"
     "      --tabella K          tabella di convergenza per N, 2N, ..., 2^K N (K da 0 a 30)\n"
     "      --tsv                la tabella separata da tabulazioni, per i fogli di calcolo\n"
     "      --grafico FILE.svg   disegna la funzione e le due formule, o con --tabella\n"
@@ -332,7 +360,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 const char* UsageText() {
   return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
          "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
-         "     integrale-cli --batch [--esatto] [--json] [-j N] [FILE...]\n"
+         "     integrale-cli -e ESPRESSIONE -a A -b B [-N PASSI] [altre opzioni come sopra]\n"
+         "     integrale-cli --batch [--espressioni] [--esatto] [--json] [-j N] [FILE...]\n"
          "Per l'aiuto completo: integrale-cli --help\n";
 }
 

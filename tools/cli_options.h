@@ -14,13 +14,14 @@ enum class CliJob { Calculate, Batch, Table, Help, Version };
 
 struct CliOptions {
   CliJob job = CliJob::Calculate;
-  CaseInput input;    // a field never given stays empty, as in a fresh window
+  CaseInput input;    // a field never given stays empty, as in a fresh window; -e its expression
   int doublings = 0;  // K of --tabella: rows N, 2N, …, 2^K·N
   bool tab_separated = false;
   bool exact = false;  // --esatto: every number as the shortest text that reads back to it
   bool json = false;
   std::optional<std::string> picture;    // --grafico FILE.svg
   std::vector<std::string> batch_files;  // --batch FILE…: none, or "-", is standard input
+  bool expression_lines = false;         // --espressioni: each line of --batch an expression case
   std::optional<unsigned> threads;       // -j N: the threads of computation at once
 };
 

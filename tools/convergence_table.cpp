@@ -9,7 +9,7 @@ TableOutcome RunConvergenceTable(const CaseInput& input, int doublings,
   if (first.InputError()) {
     return {std::nullopt, {}, first.error};
   }
-  const CaseValues values = CaseValuesOf(first.values);
+  const CaseValues values = CaseValuesOf(first);
   return {RunConvergence(values, doublings, progress), values, ""};
 }
 

@@ -204,16 +204,19 @@ std::string TableJson(const ConvergenceTable& table, const CaseValues& values) {
     }
   }
   const bool known = table.true_value.kind == TrueValueKind::Value;
-  const nlohmann::ordered_json document = {
-      {"funzione", values.choice},
-      {"esponente", values.exponent},
+  // An expression stands in place of the choice and its exponent.
+  nlohmann::ordered_json document =
+      values.expression
+          ? nlohmann::ordered_json{{"espressione", values.expression->text}}
+          : nlohmann::ordered_json{{"funzione", values.choice}, {"esponente", values.exponent}};
+  document.update(nlohmann::ordered_json{
       {"a", ExactRealText(values.a)},
       {"b", ExactRealText(values.b)},
       {"valore_esatto",
        known ? nlohmann::ordered_json(ExactRealText(table.true_value.value)) : nullptr},
       {"tipo_valore_esatto", TrueValueWord(table.true_value.kind)},
       {"righe", rows},
-      {"troncata", table.cut_short}};
+      {"troncata", table.cut_short}});
   return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 

@@ -27,8 +27,9 @@ TableText TableCells(const ConvergenceTable& table, NumberStyle style);
 std::string AlignedTable(const TableText& text);
 std::string TabSeparatedTable(const TableText& text);
 
-// {"funzione":…, "esponente":…, "a":…, "b":…, "valore_esatto":…, "righe":[…], "troncata":…}:
-// every number as its exact text, null where the table says "n.d.".
+// {"funzione":…, "esponente":…, "a":…, "b":…, "valore_esatto":…, "righe":[…], "troncata":…}
+// ("espressione":… in place of the first two for an expression): every number as its exact
+// text, null where the table says "n.d.".
 std::string TableJson(const ConvergenceTable& table, const CaseValues& values);
 
 }  // namespace integrale

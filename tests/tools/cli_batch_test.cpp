@@ -355,3 +355,71 @@ TEST(CliBatch, ReadsTheFilesInTurnAndStandardInputForADash) {
 
 }  // namespace
 }  // namespace integrale
+
+namespace integrale {
+namespace {
+
+// --batch --espressioni: each of the five written as an expression answers as its choice's line
+// does, in every format, errors included; the lines that hold no case are refused in the same
+// words, but for the count of fields of their form.
+TEST(CliBatch, ExpressionLinesAnswerAsTheirChoicesLines) {
+  struct Written {
+    const char* expression;
+    const char* choice_and_exponent;
+  };
+  const Written written[] = {
+      {"sqrt(4-x*x)", "1\t"},       {"sin(x)/x", "2\t"}, {"exp(-x^2)", "3\t"}, {"exp(-x*x)", "3\t"},
+      {"atan(x)/ln(2+x*x)", "4\t"}, {"x^7", "5\t7"},     {"x^(-2)", "5\t-2"},
+  };
+  const char* const limits[] = {"0\t1.5\t7", "-1\t1\t10",    "0\t3",
+                                "0\t1\t4",   "0\t1E3000\t2", "1E700\t1E701\t2",
+                                "1\t1\t0",   "\t1\t4",       "0.5\t3\t100\r"};
+  std::string choice_lines;
+  std::string expression_lines;
+  for (const Written& w : written) {
+    for (const char* l : limits) {
+      choice_lines += std::string(w.choice_and_exponent) + "\t" + l + "\n";
+      expression_lines += std::string(w.expression) + "\t" + l + "\n";
+    }
+  }
+  for (const char* style : {"", "--esatto", "--json"}) {
+    std::vector<std::string> args = {"--batch"};
+    if (*style != '\0') {
+      args.emplace_back(style);
+    }
+    const ProcessResult want = RunProcess(kCli, args, choice_lines);
+    args.emplace_back("--espressioni");
+    const ProcessResult got = RunProcess(kCli, args, expression_lines);
+    EXPECT_EQ(0, got.exit_code) << style;
+    EXPECT_EQ("", got.err) << style;
+    EXPECT_EQ(want.out, got.out) << style;
+  }
+
+  const std::string problems =
+      "exp(-x^2\t0\t1\n"
+      "\t0\t1\n"
+      "x\t0\t1\t4\t5\n"
+      "\n"
+      "x\t0\t2\t4\r\n"
+      "x\t0\t1\t4";
+  const ProcessResult text = RunProcess(kCli, {"--batch", "--espressioni"}, problems);
+  EXPECT_EQ(0, text.exit_code);
+  EXPECT_EQ(
+      "espressione non valida: manca «)» alla posizione 9.\n"
+      "espressione non valida: testo vuoto.\n" +
+          std::string(kTooManyExpressionFieldsText) + "\n" + kBlankLineText +
+          "\n2\t2\t2\n0.5\t0.5\t0.5\n",
+      text.out);
+  const ProcessResult json = RunProcess(kCli, {"--batch", "--espressioni", "--json"}, problems);
+  const std::string first = json.out.substr(0, json.out.find('\n'));
+  const nlohmann::json error = nlohmann::json::parse(first).at("errore");
+  EXPECT_EQ("EExpressionError", error.at("classe"));
+  EXPECT_EQ("espressione non valida: manca «)» alla posizione 9.", error.at("testo"));
+
+  // Without --espressioni the line is the five fields' as ever: no choice.
+  const ProcessResult plain = RunProcess(kCli, {"--batch"}, "exp(-x^2)\t0\t1\n");
+  EXPECT_EQ("'exp(-x^2)' is not a valid integer value.\n", plain.out);
+}
+
+}  // namespace
+}  // namespace integrale

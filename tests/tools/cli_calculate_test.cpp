@@ -1,5 +1,7 @@
 // integrale-cli and the window agree: every case runs through Calculate in-process and through
 // the real executable, and both give the same texts, or the same error at the same step.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -175,7 +177,19 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
       {{"-a", "0", "-b", "1", "-x"}, "opzione sconosciuta: -x"},
       {{"-a", "0", "-b", "1", "--funzionex=3"}, "opzione sconosciuta: --funzionex"},
       {{"-a", "0", "-b", "1", "--e", "3"},
-       "opzione ambigua: --e (può essere --esponente, --esatto)"},
+       "opzione ambigua: --e (può essere --esponente, --espressione, --espressioni, --esatto)"},
+      {{"-a", "0", "-b", "1", "--espr", "x"},
+       "opzione ambigua: --espr (può essere --espressione, --espressioni)"},
+      {{"-e", "x", "-f", "2", "-a", "0", "-b", "1"},
+       "-e (--espressione) prende il posto di -f e -n: non vanno insieme"},
+      {{"-n", "", "--espressione=x", "-a", "0", "-b", "1"},
+       "-e (--espressione) prende il posto di -f e -n: non vanno insieme"},
+      {{"-e", "x", "-b", "1"}, "manca l'opzione -a (l'estremo inferiore)"},
+      {{"-a", "0", "-b", "1", "-e"}, "manca il valore di -e"},
+      {{"-e", "x", "-a", "0", "-b", "1", "--espressioni"}, "--espressioni vale solo con --batch"},
+      {{"--batch", "-e", "x"},
+       "--batch legge i casi dai file o dallo standard input: non vuole -f, -n, -e, -a, -b, -N, "
+       "--tabella né --grafico"},
       {{"-a", "0", "-b", "1", "--t", "3"},
        "opzione ambigua: --t (può essere --tabella, --tsv, --thread)"},
       {{"-a", "0", "-b", "1", "--esatto=si"}, "--esatto non vuole un valore"},
@@ -202,6 +216,105 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
         << c.reason << "\n"
         << got.err;
   }
+}
+
+// The five written as expressions: the same bits and the same errors as their choices.
+struct WrittenChoice {
+  const char* expression;
+  const char* choice;
+  const char* exponent;
+};
+
+constexpr WrittenChoice kWrittenChoices[] = {
+    {"sqrt(4-x*x)", "1", nullptr},
+    {"sqrt(4-x^2)", "1", nullptr},
+    {"sin(x)/x", "2", nullptr},
+    {"exp(-x*x)", "3", nullptr},
+    {"exp(-x^2)", "3", nullptr},
+    {"atan(x)/ln(2+x*x)", "4", nullptr},
+    {"x^7", "5", "7"},
+    {" x ^ ( -2 ) ", "5", "-2"},
+    {"arctg(x)/log(2+x**2)", "4", nullptr},
+};
+
+struct Limits {
+  const char* lower;
+  const char* upper;
+  const char* steps;
+};
+
+// Ordinary cases and each trap: the root beyond 2, sin(0)/0, an overflow of −x·x, x^7 beyond
+// the range, 0 to a negative power, N = 0, a bad limit.
+constexpr Limits kLimits[] = {
+    {"0", "1.5", "7"}, {"-1", "1", "10"},    {"0.5", "3", "100"},  {"0", "3", "4"},
+    {"0", "1", "4"},   {"-3", "5", nullptr}, {"0", "1E3000", "2"}, {"1E700", "1E701", "2"},
+    {"1", "1", "0"},   {"", "1", "4"},       {"-1E5", "1E5", "9"},
+};
+
+TEST(CliCalculate, TheFiveWrittenAsExpressionsGiveTheirChoicesOutput) {
+  for (const WrittenChoice& written : kWrittenChoices) {
+    for (const Limits& limits : kLimits) {
+      const FieldCase as_choice = {"",           written.choice, written.exponent,
+                                   limits.lower, limits.upper,   limits.steps};
+      for (const char* style : {"", "--esatto"}) {
+        std::vector<std::string> choice_args = Arguments(as_choice);
+        std::vector<std::string> expression_args = {"-e", written.expression};
+        expression_args.insert(expression_args.end(),
+                               choice_args.begin() + 2 + (written.exponent != nullptr ? 2 : 0),
+                               choice_args.end());
+        if (*style != '\0') {
+          choice_args.emplace_back(style);
+          expression_args.emplace_back(style);
+        }
+        const ProcessResult want = RunProcess(kCli, choice_args);
+        const ProcessResult got = RunProcess(kCli, expression_args);
+        const std::string name = std::string(written.expression) + " over [" + limits.lower + ", " +
+                                 limits.upper + "] " + style;
+        EXPECT_EQ(want.exit_code, got.exit_code) << name;
+        EXPECT_EQ(want.out, got.out) << name;
+        EXPECT_EQ(want.err, got.err) << name;
+      }
+    }
+  }
+}
+
+// A text that is no expression is an input error, as a text that is no number: code 1, the
+// compiler's words with the error box's period, nothing on standard output; it stops the case
+// before any limit is read. The text is never run by a shell.
+TEST(CliCalculate, ABadExpressionIsAnInputError) {
+  struct Case {
+    std::string expression;
+    const char* lower;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"exp(-x^2", "0", "espressione non valida: manca «)» alla posizione 9."},
+      {"foo(x)", "", "espressione non valida: nome sconosciuto «foo» alla posizione 1."},
+      {"", "0", "espressione non valida: testo vuoto."},
+      {"   ", "0", "espressione non valida: testo vuoto."},
+      {"$(touch /tmp/integrale-cli-shell)", "0",
+       "espressione non valida: carattere non ammesso «$» alla posizione 1."},
+      {std::string(4097, 'x'), "0", "espressione non valida: più di 4096 byte."},
+      {std::string(201, '(') + "x" + std::string(201, ')'), "0",
+       "espressione non valida: più di 200 parentesi annidate alla posizione 201."},
+  };
+  for (const Case& c : cases) {
+    for (const char* job : {"", "--tabella", "--grafico"}) {
+      std::vector<std::string> args = {"-e", c.expression, "-a", c.lower, "-b", "1"};
+      if (std::string(job) == "--tabella") {
+        args.insert(args.end(), {"--tabella", "2"});
+      } else if (*job != '\0') {
+        args.insert(args.end(), {"--grafico", "/tmp/integrale-cli-bad-expression.svg"});
+      }
+      const ProcessResult got = RunProcess(kCli, args);
+      EXPECT_EQ(1, got.exit_code) << c.error << " " << job;
+      EXPECT_EQ("", got.out) << c.error << " " << job;
+      EXPECT_EQ(std::string(c.error) + "\n", got.err) << job;
+    }
+  }
+  EXPECT_NE(0, access("/tmp/integrale-cli-shell", F_OK));
+  EXPECT_NE(0, access("/tmp/integrale-cli-bad-expression.svg", F_OK))
+      << "nothing to draw for a text that is no expression";
 }
 
 TEST(CliCalculate, ExactResultsReadBackToTheWindowsValues) {
@@ -251,6 +364,8 @@ TEST(CliCalculate, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(0, help.exit_code);
   EXPECT_EQ(0u, help.out.find("uso: integrale-cli"));
   EXPECT_NE(std::string::npos, help.out.find("--tabella K"));
+  EXPECT_NE(std::string::npos, help.out.find("  -e, --espressione ESPR   "));
+  EXPECT_NE(std::string::npos, help.out.find("      --espressioni        con --batch"));
   // The window's list of the functions, wrapped under the descriptions' column.
   EXPECT_NE(
       std::string::npos,

@@ -11,6 +11,7 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "numtext/number_text.h"
 #include "tests/tools/run_process.h"
@@ -261,6 +262,98 @@ TEST(ConvergenceTable, FromTheCommandLine) {
     ++rows;
   }
   EXPECT_EQ(31u, rows);
+}
+
+}  // namespace
+}  // namespace integrale
+
+namespace integrale {
+namespace {
+
+// The five written as expressions give their choices' tables byte for byte, true values
+// included; the JSON document names the expression in place of the choice and the exponent.
+TEST(ConvergenceTable, TheFiveWrittenAsExpressionsGiveTheirChoicesTables) {
+  using testing::RunProcess;
+  struct Case {
+    const char* expression;
+    std::vector<std::string> choice;
+    const char* lower;
+    const char* upper;
+  };
+  const Case cases[] = {
+      {"sqrt(4-x*x)", {"-f", "1"}, "0", "1.5"},
+      {"sin(x)/x", {"-f", "2"}, "0.5", "3"},
+      {"sin(x)/x", {"-f", "2"}, "-50", "-1"},
+      {"exp(-x^2)", {"-f", "3"}, "-1", "1"},
+      {"atan(x)/ln(2+x*x)", {"-f", "4"}, "-3", "5"},
+      {"x^7", {"-f", "5", "-n", "7"}, "0", "2"},
+      {"x^-2", {"-f", "5", "-n", "-2"}, "1", "4"},
+      {"sin(x)/x", {"-f", "2"}, "0", "1"},  // every row fails
+  };
+  for (const Case& c : cases) {
+    for (const char* style : {"", "--esatto", "--tsv", "--json"}) {
+      std::vector<std::string> tail = {"-a", c.lower, "-b", c.upper, "-N", "5", "--tabella", "4"};
+      if (*style != '\0') {
+        tail.emplace_back(style);
+      }
+      std::vector<std::string> as_choice = c.choice;
+      as_choice.insert(as_choice.end(), tail.begin(), tail.end());
+      std::vector<std::string> as_expression = {"-e", c.expression};
+      as_expression.insert(as_expression.end(), tail.begin(), tail.end());
+      const auto want = RunProcess(INTEGRALE_CLI, as_choice);
+      const auto got = RunProcess(INTEGRALE_CLI, as_expression);
+      const std::string name = std::string(c.expression) + " from " + c.lower + " " + style;
+      EXPECT_EQ(0, got.exit_code) << name;
+      EXPECT_EQ(want.err, got.err) << name;
+      if (std::string_view(style) != "--json") {
+        EXPECT_EQ(want.out, got.out) << name;
+        continue;
+      }
+      nlohmann::ordered_json want_json = nlohmann::ordered_json::parse(want.out);
+      nlohmann::ordered_json got_json = nlohmann::ordered_json::parse(got.out);
+      EXPECT_EQ(c.expression, got_json.at("espressione")) << name;
+      EXPECT_EQ("espressione", got_json.begin().key()) << name;
+      EXPECT_FALSE(got_json.contains("funzione")) << name;
+      EXPECT_FALSE(got_json.contains("esponente")) << name;
+      got_json.erase("espressione");
+      want_json.erase("funzione");
+      want_json.erase("esponente");
+      EXPECT_EQ(want_json.dump(), got_json.dump()) << name;
+    }
+  }
+}
+
+// Where the quadrature cannot vouch for the expression's integral, the table says "n.d." and
+// measures no error against it; where the choice knows why there is none, the expression does
+// not.
+TEST(ConvergenceTable, AnExpressionsTrueValueOnlyWhereItIsVouchedFor) {
+  using testing::RunProcess;
+  struct Case {
+    const char* expression;
+    const char* lower;
+    const char* upper;
+  };
+  const Case cases[] = {
+      {"abs(x)", "-1", "2"},      // a kink inside the interval
+      {"sin(1/x)", "-1", "2"},    // ever faster oscillation at 0, between nodes
+      {"sqrt(4-x*x)", "0", "3"},  // not real beyond 2: the choice says "nessuno"
+  };
+  for (const Case& c : cases) {
+    const auto tsv = RunProcess(INTEGRALE_CLI, {"-e", c.expression, "-a", c.lower, "-b", c.upper,
+                                                "-N", "6", "--tabella", "1", "--tsv"});
+    ASSERT_EQ(0, tsv.exit_code) << c.expression << tsv.err;
+    const std::size_t first_row = tsv.out.find('\n') + 1;
+    const std::string row = tsv.out.substr(first_row, tsv.out.find('\n', first_row) - first_row);
+    const bool computed = row.back() != '.';
+    if (computed) {
+      EXPECT_TRUE(row.ends_with("\tn.d.\tn.d.\tn.d.\tn.d.\t")) << c.expression << row;
+    }
+    const auto json = RunProcess(INTEGRALE_CLI, {"-e", c.expression, "-a", c.lower, "-b", c.upper,
+                                                 "-N", "6", "--tabella", "1", "--json"});
+    const nlohmann::json document = nlohmann::json::parse(json.out);
+    EXPECT_TRUE(document.at("valore_esatto").is_null()) << c.expression;
+    EXPECT_EQ("n.d.", document.at("tipo_valore_esatto")) << c.expression;
+  }
 }
 
 }  // namespace
