@@ -1,5 +1,5 @@
 # The two set-up commands of the README, and the project's other chores.
-.PHONY: all deps build run docs test test-unit test-default test-release test-sanitize fuzz fuzz-smoke bench screenshot package format tidy clean
+.PHONY: all deps build run docs test test-unit test-default test-release test-sanitize test-tsan fuzz fuzz-smoke bench screenshot package format tidy clean
 
 all: build
 
@@ -19,7 +19,7 @@ docs: deps
 	cmake --build --preset default --target integrale_python_docs
 
 # The fuzzers run first so that the test runner's summary closes the output.
-test: deps fuzz-smoke test-default test-release test-sanitize
+test: deps fuzz-smoke test-default test-release test-sanitize test-tsan
 
 # The unit and offscreen tests alone, without the lint and the end-to-end tests: seconds.
 test-unit: deps
@@ -42,6 +42,12 @@ test-sanitize:
 	cmake --preset sanitize
 	cmake --build --preset sanitize
 	ctest --preset sanitize
+
+# ThreadSanitizer on the tests of the pool, the rules, the batch tool and the module's cases.
+test-tsan:
+	cmake --preset tsan
+	cmake --build --preset tsan
+	ctest --preset tsan
 
 FUZZ_SECONDS ?= 600
 fuzz-smoke fuzz: deps
