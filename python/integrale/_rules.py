@@ -3,6 +3,8 @@ cases that can run sent to the core, and its values and errors put back in the c
 
 from __future__ import annotations
 
+import math
+import os
 import sys
 import warnings
 from typing import Any, Callable, NamedTuple
@@ -48,7 +50,27 @@ def _unmasked(value: Any, fill: Any) -> tuple[Any, npt.NDArray[np.bool_] | None]
     return value, None
 
 
+# What one case takes at the most while it runs: its inputs converted, flat and broadcast, its
+# three values and the masks around them.
+_BYTES_A_CASE = 128
+
+
+def _refuse_what_memory_cannot_hold(arguments: list[Any]) -> None:
+    """Cases that this machine could never hold are refused before any of them is made: a view
+    of one number can broadcast to terabytes."""
+    try:
+        shape = np.broadcast_shapes(*(np.shape(value) for value in arguments))
+    except Exception:  # ragged or mismatched: the conversion says what is wrong
+        return
+    count = math.prod(shape)
+    memory = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES")
+    if count * _BYTES_A_CASE > memory:
+        raise ValueError(f"the arguments broadcast to {count} cases, of shape {shape}: more "
+                         "than this machine's memory can hold")
+
+
 def _cases(arguments: list[Any]) -> _Cases:
+    _refuse_what_memory_cannot_hold(arguments)
     index = None
     converted, masks = [], []
     for (name, convert, fill), value in zip(_INPUTS, arguments):

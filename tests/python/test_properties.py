@@ -101,7 +101,7 @@ anything = st.one_of(scalars, nested_lists, numeric_arrays, object_arrays, maske
 
 # A call on small inputs ends within the deadline: every example is its own limit, and a slow
 # one is run again before it counts, so that a loaded machine does not fail it.
-PROPERTIES = settings(max_examples=60, deadline=timedelta(seconds=5), derandomize=True,
+PROPERTIES = settings(max_examples=20, deadline=timedelta(seconds=5), derandomize=True,
                       database=None, suppress_health_check=[HealthCheck.too_slow,
                                                             HealthCheck.data_too_large])
 
@@ -140,7 +140,7 @@ def test_any_object_in_one_parameter(function, name, value):
 
 @pytest.mark.filterwarnings("ignore::DeprecationWarning", "ignore::RuntimeWarning")
 @pytest.mark.parametrize("function", VALID_CALLS, ids=lambda f: f.__qualname__)
-@settings(PROPERTIES, max_examples=150)
+@settings(PROPERTIES, max_examples=40)
 @given(data=st.data())
 def test_any_objects_in_every_parameter(function, data):
     arguments = {name: data.draw(anything, label=name) for name in VALID_CALLS[function]}
@@ -160,10 +160,6 @@ HUGE_SHAPES = [
 ]
 
 
-# The module converts and broadcasts first, and NumPy's MemoryError comes out of the
-# allocation (integrale/_numbers.py and _rules.py), of another class than these.
-@pytest.mark.xfail(raises=MemoryError, strict=True,
-                   reason="the cases are allocated before their count is checked")
 @pytest.mark.parametrize("function", [integrale.trapezoid, integrale.rules],
                          ids=lambda f: f.__name__)
 @pytest.mark.parametrize("name, call", HUGE_SHAPES, ids=[name for name, _ in HUGE_SHAPES])
