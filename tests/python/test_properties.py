@@ -93,7 +93,12 @@ def pandas_values():
         st.lists(st.lists(texts, min_size=5, max_size=5), max_size=3).map(
             lambda rows: pd.DataFrame(rows, columns=["choice", "a", "b", "n", "exponent"])),
         st.dictionaries(texts, st.lists(scalars, min_size=1, max_size=1),
-                        max_size=3).map(pd.DataFrame))
+                        max_size=3).map(_object_frame))
+
+
+def _object_frame(columns):
+    # Object columns, as pandas cannot infer a type for every mix (a huge int among floats).
+    return pd.DataFrame({name: pd.Series(values, dtype=object) for name, values in columns.items()})
 
 
 anything = st.one_of(scalars, nested_lists, numeric_arrays, object_arrays, masked_arrays(),
