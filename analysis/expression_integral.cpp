@@ -144,6 +144,7 @@ ExpressionTrueValue ExpressionIntegral(const ExpressionProgram& program, Real a,
   if (a == b) {
     return {ExpressionTruth::kValue, 0};
   }
+  const mp::ThreadCacheRelease release;
   ExpressionTrueValue truth;
   try {
     // Over [b, a] when b < a, negated at the end: the rule takes its limits in order.

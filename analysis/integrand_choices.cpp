@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "analysis/multiprecision.h"
 #include "analysis/true_integral.h"
 #include "base/arithmetic.h"
 
@@ -37,6 +38,7 @@ static_assert(KeyedLikeTheChoices());
 
 TrueValue TrueIntegral(std::int32_t choice, std::int32_t exponent, Real a, Real b) {
   const IntegrandChoice& row = ChoiceOf(choice);
+  const mp::ThreadCacheRelease release;
   const TrueValue value =
       kTrueValues[static_cast<std::size_t>(row.number - kFirstChoice)].of(exponent, a, b);
   ClearFloatFlags();

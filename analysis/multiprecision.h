@@ -41,6 +41,17 @@ class WidestExponents {
   mpfr_exp_t emax_;
 };
 
+// MPFR keeps caches (of its constants) for each thread that computes with it. A caller's thread
+// that asks for a true value and then ends would leave its caches behind, so each true value
+// frees the calling thread's when it is done; recomputing a constant costs microseconds.
+class ThreadCacheRelease {
+ public:
+  ThreadCacheRelease() = default;
+  ThreadCacheRelease(const ThreadCacheRelease&) = delete;
+  ThreadCacheRelease& operator=(const ThreadCacheRelease&) = delete;
+  ~ThreadCacheRelease() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+};
+
 // x rounded to nearest Real (subnormals included); infinite beyond the range.
 Real ToReal(mpfr_srcptr x);
 
