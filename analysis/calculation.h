@@ -15,7 +15,8 @@
 namespace integrale {
 
 // The numbers the window's fields hold once they are read: the choice already within 1 to 5;
-// or, in place of the choice and the exponent, a compiled expression.
+// or, in place of the choice and the exponent, a compiled expression or a function of the
+// caller's (engine/block_integrand.h), which outlives every use of the values.
 struct CaseValues {
   std::int32_t choice = 1;
   std::int32_t exponent = 0;
@@ -23,6 +24,7 @@ struct CaseValues {
   Real b = 0;
   std::int32_t steps = 4;
   SharedExpression expression = nullptr;
+  const BlockIntegrand* function = nullptr;
 };
 
 // The numbers that a calculation of the window read from its fields.

@@ -22,15 +22,22 @@ TrueValue TrueValueOf(const ExpressionTrueValue& truth) {
 }  // namespace
 
 std::string IntegrandName(const CaseValues& values) {
+  if (values.function != nullptr) {
+    return "f(x)";
+  }
   return values.expression ? values.expression->text
                            : IntegrandName(values.choice, values.exponent);
 }
 
 Real IntegrandAt(const CaseValues& values, Real x) {
-  return KernelAt(KernelOf(values.choice, values.exponent, values.expression.get()), x);
+  return KernelAt(
+      KernelOf(values.choice, values.exponent, values.expression.get(), values.function), x);
 }
 
 TrueValue TrueIntegral(const CaseValues& values) {
+  if (values.function != nullptr) {
+    return {TrueValueKind::NotAvailable, 0};
+  }
   if (!values.expression) {
     return TrueIntegral(values.choice, values.exponent, values.a, values.b);
   }

@@ -1,5 +1,5 @@
-// What the library knows of a case's integrand, whether a choice or an expression: its name, its
-// checked value at a node and its true integral. The tables and the pictures ask here, so that
+// What the library knows of a case's integrand, whether a choice, an expression or a function of
+// the caller's: its name, its checked value at a node and its true integral. The tables and the pictures ask here, so that
 // an expression goes wherever a choice goes.
 #pragma once
 
@@ -11,7 +11,8 @@
 
 namespace integrale {
 
-// The expression's text as typed, or the choice's name with the exponent put in ("x^3").
+// The expression's text as typed, the choice's name with the exponent put in ("x^3"), or
+// "f(x)" for a function of the caller's, which has no name here.
 std::string IntegrandName(const CaseValues& values);
 
 // The checked integrand at x, throwing EInvalidOp, EZeroDivide or EOverflow as the rules do.
@@ -19,7 +20,8 @@ Real IntegrandAt(const CaseValues& values, Real x);
 
 // The choice's true integral (analysis/integrand_choices.h), or the expression's
 // (analysis/expression_integral.h): a value only where its quadrature vouches for it, else
-// NotAvailable. Leaves the floating-point flags clear.
+// NotAvailable, as always for a function of the caller's, which only the rules' arithmetic can
+// evaluate. Leaves the floating-point flags clear.
 TrueValue TrueIntegral(const CaseValues& values);
 
 }  // namespace integrale

@@ -14,7 +14,11 @@ SharedExpression CompileCaseExpression(std::string text) {
       CaseExpression{std::move(text), std::move(program)});
 }
 
-CaseKernel KernelOf(std::int32_t choice, std::int32_t exponent, const CaseExpression* expression) {
+CaseKernel KernelOf(std::int32_t choice, std::int32_t exponent, const CaseExpression* expression,
+                    const BlockIntegrand* function) {
+  if (function != nullptr) {
+    return BlockKernel{function};
+  }
   if (expression != nullptr) {
     return ExpressionKernel{&expression->program};
   }

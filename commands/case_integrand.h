@@ -1,5 +1,5 @@
-// The integrand of a case: one of the window's five choices, or an expression of the user's own
-// compiled once. The window's Calculate, the tool's cases and the library's rows run either
+// The integrand of a case: one of the window's five choices, an expression of the user's own
+// compiled once, or a function of the caller's (engine/block_integrand.h). The window's Calculate, the tool's cases and the library's rows run either
 // through the same rules with the same noting of nodes, so that an expression case fails with
 // the window's classes and texts.
 #pragma once
@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "base/real.h"
+#include "engine/block_integrand.h"
 #include "engine/expression_kernel.h"
 #include "engine/expression_program.h"
 #include "engine/integrand_kernels.h"
@@ -30,13 +31,15 @@ using SharedExpression = std::shared_ptr<const CaseExpression>;
 // Compiles the text (expression/compile_expression.h); throws EExpressionError.
 SharedExpression CompileCaseExpression(std::string text);
 
-// The kernels of the five choices and the expression's, one alternative each.
-using CaseKernel =
-    std::variant<RootKernel, SincKernel, GaussKernel, AtanLogKernel, PowerKernel, ExpressionKernel>;
+// The kernels of the five choices, the expression's and the caller's function's, one alternative
+// each.
+using CaseKernel = std::variant<RootKernel, SincKernel, GaussKernel, AtanLogKernel, PowerKernel,
+                                ExpressionKernel, BlockKernel>;
 
-// The expression's kernel when there is one, else the choice's (ChoiceOf: the choice must be
-// within the table).
-CaseKernel KernelOf(std::int32_t choice, std::int32_t exponent, const CaseExpression* expression);
+// The function's kernel when there is one, else the expression's when there is one, else the
+// choice's (ChoiceOf: the choice must be within the table).
+CaseKernel KernelOf(std::int32_t choice, std::int32_t exponent, const CaseExpression* expression,
+                    const BlockIntegrand* function = nullptr);
 
 // The checked integrand at x, throwing EInvalidOp, EZeroDivide or EOverflow as the rules do.
 Real KernelAt(const CaseKernel& kernel, Real x);

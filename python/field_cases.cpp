@@ -32,7 +32,8 @@ class FieldRun {
           stop_->ThrowIfRequested();
         }
         answers_[i] = RunCase({cases_.choice[i], cases_.exponent[i], cases_.lower[i],
-                               cases_.upper[i], cases_.steps[i]});
+                               cases_.upper[i], cases_.steps[i],
+                               cases_.expression.empty() ? std::nullopt : cases_.expression[i]});
       }
     } catch (const Stopped&) {
       stopped_.store(true);

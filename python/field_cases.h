@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,13 +12,16 @@
 
 namespace integrale {
 
-// The texts of n cases by field, one array element each, as the window's fields hold them.
+// The texts of n cases by field, one array element each, as the window's fields hold them; and
+// the expression of each case that has one, in place of its choice and exponent (CaseInput), or
+// an empty span when none has.
 struct FieldColumns {
   std::span<const std::string> choice;
   std::span<const std::string> exponent;
   std::span<const std::string> lower;
   std::span<const std::string> upper;
   std::span<const std::string> steps;
+  std::span<const std::optional<std::string>> expression = {};
   std::size_t size() const { return choice.size(); }
 };
 

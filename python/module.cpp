@@ -1,7 +1,9 @@
 // The compiled part of the Python package `integrale`: thin bindings over the window's command
 // and the rules on flat arrays. Broadcasting, the conversion of Python values and the error
 // classes live in the package's Python code; every computation here runs without the GIL, on at
-// most the `threads` it is given (0: the process's budget), and stops at a signal.
+// most the `threads` it is given (0: the process's budget), and stops at a signal. The integrand
+// of a call is the choice's, an expression's or a Python function's (python/call_integrand.h);
+// a function runs on the calling thread alone, with the GIL taken for its calls only.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/case_integrand.h"
 #include "analysis/integrand_choices.h"
 #include "analysis/table_columns.h"
 #include "base/real.h"
@@ -31,6 +34,7 @@
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
 #include "python/analysis_bindings.h"
+#include "python/call_integrand.h"
 #include "python/field_cases.h"
 #include "python/rule_cases.h"
 
@@ -66,18 +70,20 @@ unsigned ThreadsOfCall(unsigned threads) {
 
 // Runs `compute` without the GIL, on at most `threads` threads (0: the process's budget), and
 // stoppable: a signal handler that raises stops the computation between two blocks of its work,
-// and its exception comes out here, the floating-point environment clean and the pool idle.
+// and its exception comes out here, the floating-point environment clean and the pool idle; so
+// does the exception of the integrand's Python function, which runs on this thread alone.
 template <class Compute>
-auto Unlocked(unsigned threads, Compute compute) {
+auto Unlocked(unsigned threads, Compute compute, const CallIntegrand* integrand = nullptr) {
   StopRequest stop(&PythonSignalRaised, nullptr);
-  const CallLimits limits{&stop, ThreadsOfCall(threads)};
+  const bool alone = integrand != nullptr && integrand->OnCallingThreadOnly();
+  const CallLimits limits{&stop, alone ? 1u : ThreadsOfCall(threads)};
   try {
     const ScopedCallLimits scoped(limits);
     const py::gil_scoped_release unlocked;
     return compute();
   } catch (const Stopped&) {
     ResetFloatEnvironment();
-    if (PyErr_Occurred() == nullptr) {
+    if (!(integrand != nullptr && integrand->RestoreError()) && PyErr_Occurred() == nullptr) {
       PyErr_SetNone(PyExc_KeyboardInterrupt);
     }
     throw py::error_already_set();
@@ -135,19 +141,23 @@ py::str TextOf(const std::string& text) {
   return {text.data(), text.size()};
 }
 
-// A batch's answer by column, from cases of five texts given by field: the three result texts,
-// the error's class as the window names it ("" where none) and its text; with `values`, T, M and
-// S as numpy.longdouble too, NaN where the case fails (else None).
+// A batch's answer by column, from cases of five texts given by field and, where a case has one,
+// its expression in place of the choice and the exponent (an empty list when none has): the three
+// result texts, the error's class as the window names it ("" where none) and its text; with
+// `values`, T, M and S as numpy.longdouble too, NaN where the case fails (else None).
 py::tuple BatchColumns(const std::vector<std::string>& choice,
                        const std::vector<std::string>& exponent,
                        const std::vector<std::string>& lower, const std::vector<std::string>& upper,
-                       const std::vector<std::string>& steps, bool values, unsigned threads) {
+                       const std::vector<std::string>& steps,
+                       const std::vector<std::optional<std::string>>& expression, bool values,
+                       unsigned threads) {
   const std::size_t n = choice.size();
-  if (exponent.size() != n || lower.size() != n || upper.size() != n || steps.size() != n) {
+  if (exponent.size() != n || lower.size() != n || upper.size() != n || steps.size() != n ||
+      (!expression.empty() && expression.size() != n)) {
     throw py::value_error("the field columns differ in size");
   }
   ReadDecimalMark();
-  const FieldColumns columns{choice, exponent, lower, upper, steps};
+  const FieldColumns columns{choice, exponent, lower, upper, steps, expression};
   const std::vector<CaseAnswer> answers = Unlocked(
       threads, [&columns] { return RunFieldCases(columns, *CurrentCallLimits().threads); });
   const auto size = static_cast<py::ssize_t>(n);
@@ -196,8 +206,8 @@ std::span<T> SpanOf(FlatArray<T>& array) {
 std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFailure>> RunRules(
     const FlatArray<std::int32_t>& choice, const FlatArray<std::int32_t>& exponent,
     const FlatArray<Real>& lower, const FlatArray<Real>& upper,
-    const FlatArray<std::int32_t>& steps, RuleSet wanted, bool stop_at_first_failure,
-    unsigned threads) {
+    const FlatArray<std::int32_t>& steps, const py::object& integrand, RuleSet wanted,
+    bool stop_at_first_failure, unsigned threads) {
   const py::ssize_t n = choice.size();
   if (exponent.size() != n || lower.size() != n || upper.size() != n || steps.size() != n) {
     throw py::value_error("the case arrays differ in size");
@@ -205,13 +215,17 @@ std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFa
   FlatArray<Real> closed(n);
   FlatArray<Real> open(n);
   FlatArray<Real> interpolated(n);
+  const CallIntegrand f(integrand);
   const RuleCases cases{SpanOf(choice), SpanOf(exponent), SpanOf(lower), SpanOf(upper),
-                        SpanOf(steps)};
+                        SpanOf(steps),  f.Expression().get(), f.Function()};
   const RuleOutputs outputs{SpanOf(closed), SpanOf(open), SpanOf(interpolated)};
-  std::vector<RuleFailure> failures = Unlocked(threads, [&] {
-    return RunRuleCases(cases, wanted, outputs, stop_at_first_failure,
-                        *CurrentCallLimits().threads);
-  });
+  std::vector<RuleFailure> failures = Unlocked(
+      threads,
+      [&] {
+        return RunRuleCases(cases, wanted, outputs, stop_at_first_failure,
+                            *CurrentCallLimits().threads);
+      },
+      &f);
   return {std::move(closed), std::move(open), std::move(interpolated), std::move(failures)};
 }
 
@@ -260,12 +274,20 @@ FlatArray<T> ArrayOf(const std::vector<T>& values) {
   return FlatArray<T>(static_cast<py::ssize_t>(values.size()), values.data());
 }
 
+// One case's numbers on the call's integrand.
+CaseValues CaseValuesOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
+                        const FlatArray<Real>& b, std::int32_t steps, const CallIntegrand& f) {
+  return {choice, exponent, RealOf(a), RealOf(b), steps, f.Expression(), f.Function()};
+}
+
 // The columns of kTableColumns under their Python names, each as its kind holds it.
 py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-                 const FlatArray<Real>& b, std::int32_t steps, int doublings, unsigned threads) {
-  const CaseValues values{choice, exponent, RealOf(a), RealOf(b), steps};
-  const TableColumns columns =
-      Unlocked(threads, [&values, doublings] { return TableColumnsOf(values, doublings); });
+                 const FlatArray<Real>& b, std::int32_t steps, int doublings,
+                 const py::object& integrand, unsigned threads) {
+  const CallIntegrand f(integrand);
+  const CaseValues values = CaseValuesOf(choice, exponent, a, b, steps, f);
+  const TableColumns columns = Unlocked(
+      threads, [&values, doublings] { return TableColumnsOf(values, doublings); }, &f);
   py::dict table;
   for (std::size_t i = 0; i < kTableColumns.size(); ++i) {
     const TableColumn& column = kTableColumns[i];
@@ -331,16 +353,19 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "The compiled core of integrale; use the package's functions instead.";
   integrale::ResetFloatEnvironment();
   BindTypes(m);
+  BindIntegrands(m);
 
   m.def("run_field_cases", &RunFieldRows, py::arg("cases"), py::arg("threads") = 0,
         "Runs the window's Calculate on each case of five field texts; gives a CaseAnswer per "
         "case.");
   m.def("run_rules", &RunRules, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
-        py::arg("n"), py::arg("wanted"), py::arg("stop_at_first_failure"), py::arg("threads") = 0,
+        py::arg("n"), py::arg("integrand"), py::arg("wanted"), py::arg("stop_at_first_failure"),
+        py::arg("threads") = 0,
         "Runs the rules over flat arrays of cases; gives the closed, open and interpolated "
         "values and the Failures in array order.");
   m.def("batch_columns", &BatchColumns, py::arg("choice"), py::arg("exponent"), py::arg("a"),
-        py::arg("b"), py::arg("n"), py::arg("values"), py::arg("threads") = 0,
+        py::arg("b"), py::arg("n"), py::arg("expression"), py::arg("values"),
+        py::arg("threads") = 0,
         "Answers cases of five texts given by field: the columns closed, open, interpolated, "
         "error_class and error as lists of texts, and with values the arrays T, M and S.");
   m.def("window_values", &RunWindowValues, py::arg("cases"), py::arg("threads") = 0,
@@ -366,7 +391,9 @@ PYBIND11_MODULE(_core, m) {
       .value("VALUE", TrueValueKind::Value, "the integral's value, within 2 ulps")
       .value("NONE", TrueValueKind::None, "the integrand is not real on all of [a, b]")
       .value("DIVERGENT", TrueValueKind::Divergent, "x^n, n <= -1, over an interval holding 0")
-      .value("OUT_OF_RANGE", TrueValueKind::OutOfRange, "beyond the range of the 80-bit format");
+      .value("OUT_OF_RANGE", TrueValueKind::OutOfRange, "beyond the range of the 80-bit format")
+      .value("NOT_AVAILABLE", TrueValueKind::NotAvailable,
+             "an expression's integral that its quadrature cannot vouch for, or a function's");
   py::enum_<ColumnKind>(m, "ColumnKind", "What a column of the convergence table holds.")
       .value("STEPS", ColumnKind::Steps)
       .value("VALUE", ColumnKind::Value)
@@ -391,30 +418,34 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "exact",
       [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-         const FlatArray<Real>& b, unsigned threads) {
-        const Real low = RealOf(a);
-        const Real high = RealOf(b);
-        const TrueValue answer =
-            Unlocked(threads, [=] { return TrueIntegral(choice, exponent, low, high); });
+         const FlatArray<Real>& b, const py::object& integrand, unsigned threads) {
+        const CallIntegrand f(integrand);
+        const CaseValues values = CaseValuesOf(choice, exponent, a, b, 0, f);
+        const TrueValue answer = Unlocked(
+            threads, [&values] { return TrueIntegral(values); }, &f);
         return std::make_pair(answer.kind, ScalarOf(answer.value));
       },
-      py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("threads") = 0,
+      py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
+      py::arg("integrand") = py::none(), py::arg("threads") = 0,
       "The true integral as (ExactKind, value); the value is 0 where the kind is not VALUE.");
   m.def(
       "failing_node",
       [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-         const FlatArray<Real>& b, std::int32_t steps, unsigned threads) {
-        const CaseValues values{choice, exponent, RealOf(a), RealOf(b), steps};
+         const FlatArray<Real>& b, std::int32_t steps, const py::object& integrand,
+         unsigned threads) {
+        const CallIntegrand f(integrand);
+        const CaseValues values = CaseValuesOf(choice, exponent, a, b, steps, f);
         std::optional<NodeAnswer> node =
-            Unlocked(threads, [&values] { return FailingNodeOf(values); });
+            Unlocked(threads, [&values] { return FailingNodeOf(values); }, &f);
         return node ? py::make_tuple(ScalarOf(node->x), node->error_class, node->error)
                     : py::object(py::none());
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("steps"),
-      py::arg("threads") = 0,
+      py::arg("integrand") = py::none(), py::arg("threads") = 0,
       "The node where the calculation fails as (x, error_class, error), or None.");
   m.def("table", &TableOf, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
-        py::arg("steps"), py::arg("doublings"), py::arg("threads") = 0,
+        py::arg("steps"), py::arg("doublings"), py::arg("integrand") = py::none(),
+        py::arg("threads") = 0,
         "The convergence table as a dict of the columns of TABLE_COLUMNS, with the ExactKind of "
         "the true value and whether the table was cut short.");
   m.def(

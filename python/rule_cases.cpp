@@ -48,7 +48,8 @@ RuleValues RulesOf(Real a, Real b, std::int32_t n, const Kernel& kernel, RuleSet
 
 RuleValues RulesOfCase(const RuleCases& cases, std::size_t i, RuleSet wanted,
                        const NodeSchedule& schedule) {
-  const IntegrandKernel kernel = ChoiceOf(cases.choice[i]).kernel(cases.exponent[i]);
+  const CaseKernel kernel =
+      KernelOf(cases.choice[i], cases.exponent[i], cases.expression, cases.function);
   return std::visit(
       [&](const auto& k) {
         return RulesOf(cases.lower[i], cases.upper[i], cases.steps[i], k, wanted, schedule);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/real.h"
+#include "commands/case_integrand.h"
 #include "commands/window_error.h"
 
 namespace integrale {
@@ -18,12 +19,17 @@ namespace integrale {
 enum class RuleSet { Closed, Open, Interpolated, All };
 
 // The inputs of n cases, one array element each; choice is 1 to 5 (the window's clamp applied).
+// A function or an expression, when given, is the integrand of every case in place of the
+// choice and the exponent (commands/case_integrand.h); the caller runs a function that must
+// stay on its thread with a thread count of 1.
 struct RuleCases {
   std::span<const std::int32_t> choice;
   std::span<const std::int32_t> exponent;
   std::span<const Real> lower;
   std::span<const Real> upper;
   std::span<const std::int32_t> steps;
+  const CaseExpression* expression = nullptr;
+  const BlockIntegrand* function = nullptr;
   std::size_t size() const { return choice.size(); }
 };
 

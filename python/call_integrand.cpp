@@ -1,0 +1,81 @@
+#include "python/call_integrand.h"
+
+#include <pybind11/numpy.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "commands/error_box_text.h"
+#include "engine/stop_request.h"
+#include "expression/expression_error.h"
+
+namespace py = pybind11;
+
+namespace integrale {
+
+namespace {
+
+using FlatReals = py::array_t<Real, py::array::c_style | py::array::forcecast>;
+
+// The compiled expression, or the error box's text of the rejection and its 1-based byte.
+std::tuple<py::object, std::string, std::size_t> CompileText(const std::string& text) {
+  try {
+    return {py::cast(CompiledExpression{CompileCaseExpression(text)}), "", 0};
+  } catch (const EExpressionError& error) {
+    return {py::none(), ErrorBoxText(error), error.Error().position};
+  }
+}
+
+}  // namespace
+
+void PythonIntegrand::Values(const Real* xs, std::size_t n, Real* out) const {
+  if (error_) {
+    throw Stopped();
+  }
+  const py::gil_scoped_acquire locked;
+  try {
+    // A copy: the function may keep its argument or write into it.
+    FlatReals nodes(static_cast<py::ssize_t>(n));
+    std::copy(xs, xs + n, nodes.mutable_data());
+    const FlatReals values = FlatReals::ensure(function_(nodes));
+    if (!values || static_cast<std::size_t>(values.size()) != n) {
+      PyErr_SetString(PyExc_ValueError, "the function gave no value for each node");
+      throw py::error_already_set();
+    }
+    std::copy(values.data(), values.data() + n, out);
+  } catch (py::error_already_set& error) {
+    error_ = std::move(error);
+    throw Stopped();
+  }
+}
+
+bool PythonIntegrand::RestoreError() const {
+  if (!error_) {
+    return false;
+  }
+  error_->restore();
+  error_.reset();
+  return true;
+}
+
+CallIntegrand::CallIntegrand(const py::object& integrand) {
+  if (integrand.is_none()) {
+    return;
+  }
+  if (py::isinstance<CompiledExpression>(integrand)) {
+    expression_ = integrand.cast<const CompiledExpression&>().expression;
+  } else {
+    function_.emplace(integrand);
+  }
+}
+
+void BindIntegrands(py::module_& m) {
+  py::class_<CompiledExpression>(m, "Expression", "An expression compiled once for the rules.");
+  m.def("compile_expression", &CompileText, py::arg("text"),
+        "Compiles an expression text (UTF-8 bytes); gives (Expression, '', 0), or (None, the "
+        "error's text, its 1-based byte) for a text that is no expression.");
+}
+
+}  // namespace integrale
