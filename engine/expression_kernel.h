@@ -7,10 +7,15 @@
 // the block checked and find it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "base/arithmetic.h"
@@ -183,6 +188,130 @@ Real Run(const std::vector<RunStep>& steps, Real x, Real* stack) {
 
 #undef INTEGRALE_BINARY_CASES
 
+// The same steps over a piece of nodes at a time: one dispatch a step for the whole piece, each
+// step a plain loop over its nodes, in the same operations and order at each node as Run's.
+// Operands are arrays or one value for all nodes.
+struct Array {
+  const Real* at;
+  Real operator[](std::size_t i) const { return at[i]; }
+};
+struct Broadcast {
+  Real value;
+  Real operator[](std::size_t /*i*/) const { return value; }
+};
+
+template <class U, class V>
+void BinaryPiece(Operation operation, U u, V v, std::size_t n, Real* out) {
+  using A = UncheckedArithmetic;
+  switch (operation) {
+    case Operation::kAdd:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = A::Add(u[i], v[i]);
+      }
+      break;
+    case Operation::kSubtract:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = A::Sub(u[i], v[i]);
+      }
+      break;
+    case Operation::kMultiply:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = A::Mul(u[i], v[i]);
+      }
+      break;
+    case Operation::kDivide:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = A::Div(u[i], v[i]);
+      }
+      break;
+    default:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = Binary<A>(Operation::kPower, u[i], v[i]);
+      }
+  }
+}
+
+inline void UnaryPiece(const RunStep& step, const Real* v, std::size_t n, Real* out) {
+  using A = UncheckedArithmetic;
+  switch (step.operation) {
+    case Operation::kNegate:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = -v[i];
+      }
+      break;
+    case Operation::kIntegerPower:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = kernel::Power<A>(step.exponent, v[i]);
+      }
+      break;
+    case Operation::kSqrt:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = FunctionResult<A>(std::sqrt(v[i]));
+      }
+      break;
+    default:
+      for (std::size_t i = 0; i < n; ++i) {
+        out[i] = Unary<A>(step, v[i]);
+      }
+  }
+}
+
+// The nodes of one piece, and the room its run takes: a buffer for each stack level and one for
+// the accumulator, so that a push hands a buffer over instead of copying it.
+constexpr std::size_t kPieceNodes = 128;
+
+// Run over n <= kPieceNodes nodes xs into out (not overlapping xs); `levels` holds depth free
+// buffers of kPieceNodes, `entries` depth pointers. The accumulator and the stack's entries point
+// at xs itself where they hold the variable, so that x is never copied.
+inline void RunPiece(const std::vector<RunStep>& steps, const Real* xs, std::size_t n, Real* out,
+                     Real** levels, const Real** entries) {
+  Real* acc_buffer = out;
+  const Real* acc = xs;  // no value yet: the first push saves it and nothing reads it
+  std::size_t top = 0;
+  const auto push = [&] {
+    entries[top] = acc;
+    if (acc == acc_buffer) {
+      std::swap(levels[top], acc_buffer);
+    }
+    ++top;
+  };
+  for (const RunStep& step : steps) {
+    switch (step.form) {
+      case Form::kPushVariable:
+        push();
+        acc = xs;
+        continue;
+      case Form::kPushConstant:
+        push();
+        std::fill_n(acc_buffer, n, step.value);
+        break;
+      case Form::kUnary:
+        UnaryPiece(step, acc, n, acc_buffer);
+        break;
+      case Form::kStackWithAcc:
+        --top;
+        BinaryPiece(step.operation, Array{entries[top]}, Array{acc}, n, acc_buffer);
+        break;
+      case Form::kAccWithVariable:
+        BinaryPiece(step.operation, Array{acc}, Array{xs}, n, acc_buffer);
+        break;
+      case Form::kAccWithConstant:
+        BinaryPiece(step.operation, Array{acc}, Broadcast{step.value}, n, acc_buffer);
+        break;
+      case Form::kVariableWithAcc:
+        BinaryPiece(step.operation, Array{xs}, Array{acc}, n, acc_buffer);
+        break;
+      case Form::kConstantWithAcc:
+        BinaryPiece(step.operation, Broadcast{step.value}, Array{acc}, n, acc_buffer);
+        break;
+    }
+    acc = acc_buffer;
+  }
+  if (acc != out) {
+    std::copy_n(acc, n, out);
+  }
+}
+
 }  // namespace expression_step
 
 struct ExpressionKernel {
@@ -201,6 +330,32 @@ struct ExpressionKernel {
     return expression_step::Run<A>(program->run_steps, x, stack.data());
   }
   std::uint64_t Cost() const { return program->cost; }
+
+  // The unchecked values at n nodes, piece by piece. Without room for the pieces' buffers every
+  // value is left a NaN: the rules then replay the nodes checked, where the failure to allocate
+  // is reported on the rules' own thread.
+  void Values(const Real* xs, std::size_t n, Real* out) const {
+    using expression_step::kPieceNodes;
+    const std::size_t depth = program->run_depth;
+    thread_local std::vector<Real> room;
+    thread_local std::vector<Real*> levels;
+    thread_local std::vector<const Real*> entries;
+    try {
+      room.resize(std::max(room.size(), depth * kPieceNodes));
+      levels.resize(std::max(levels.size(), depth));
+      entries.resize(std::max(entries.size(), depth));
+    } catch (const std::bad_alloc&) {
+      std::fill_n(out, n, std::numeric_limits<Real>::quiet_NaN());
+      return;
+    }
+    for (std::size_t begin = 0; begin < n; begin += kPieceNodes) {
+      for (std::size_t level = 0; level < depth; ++level) {
+        levels[level] = room.data() + level * kPieceNodes;
+      }
+      expression_step::RunPiece(program->run_steps, xs + begin, std::min(kPieceNodes, n - begin),
+                                out + begin, levels.data(), entries.data());
+    }
+  }
 };
 
 }  // namespace integrale

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -59,6 +60,14 @@ struct NodeSchedule {
   }
 };
 
+// A kernel that evaluates a block of nodes at once, unchecked, as At<UncheckedArithmetic> would
+// at each: an interpreter pays its dispatch once a block instead of once a node. The failing
+// block is still replayed node by node through At<CheckedArithmetic>.
+template <class Kernel>
+concept BlockKernel = requires(const Kernel& f, const Real* xs, std::size_t n, Real* out) {
+  { f.Values(xs, n, out) } -> std::same_as<void>;
+};
+
 namespace detail {
 
 constexpr std::uint16_t kTrapFlags = 0x0D;  // x87 status: invalid 0, zero-divide 2, overflow 3
@@ -84,6 +93,22 @@ inline std::uint64_t NodesOf(std::uint64_t work, std::uint64_t cost) {
   return std::max<std::uint64_t>(1, work / std::max<std::uint64_t>(1, cost));
 }
 
+// The loops of a block kernel's chunk on their own, with x and s by value: inside the chunk's
+// loop, GCC keeps them in memory, an 80-bit store and load a node; out of line it does not.
+[[gnu::noinline]] inline Real LayOutAbscissae(Real x, Real h, std::uint64_t count, Real* xs) {
+  for (std::uint64_t i = 0; i < count; ++i) {
+    x = x + h;
+    xs[i] = x;
+  }
+  return x;
+}
+[[gnu::noinline]] inline Real AddInOrder(Real s, std::uint64_t count, const Real* values) {
+  for (std::uint64_t i = 0; i < count; ++i) {
+    s = s + values[i];
+  }
+  return s;
+}
+
 template <class Kernel>
 void SumCheckedNodes(Real& x, Real h, Real& s, std::uint64_t count, const Kernel& f) {
   for (std::uint64_t i = 0; i < count; ++i) {
@@ -98,6 +123,13 @@ template <class Kernel>
 void SumNodesOnThisThread(Real& x_io, Real h, Real& s_io, std::uint64_t count, const Kernel& f,
                           const NodeSchedule& schedule) {
   const std::uint64_t chunk = NodesOf(schedule.chunk_work, f.Cost());
+  // A block kernel's chunk: its abscissae, then its values, added in node order after.
+  std::vector<Real> xs;
+  std::vector<Real> values;
+  if constexpr (BlockKernel<Kernel>) {
+    xs.resize(std::min(count, chunk));
+    values.resize(xs.size());
+  }
   Real x = x_io;
   Real s = s_io;
   while (count > 0) {
@@ -106,9 +138,15 @@ void SumNodesOnThisThread(Real& x_io, Real h, Real& s_io, std::uint64_t count, c
     const Real x0 = x;
     const Real s0 = s;
     ClearTrapFlags(x, s);
-    for (std::uint64_t i = 0; i < nodes; ++i) {
-      x = x + h;
-      s = s + f.template At<UncheckedArithmetic>(x);
+    if constexpr (BlockKernel<Kernel>) {
+      x = LayOutAbscissae(x, h, nodes, xs.data());
+      f.Values(xs.data(), nodes, values.data());
+      s = AddInOrder(s, nodes, values.data());
+    } else {
+      for (std::uint64_t i = 0; i < nodes; ++i) {
+        x = x + h;
+        s = s + f.template At<UncheckedArithmetic>(x);
+      }
     }
     if (TrapFlagsRaised(x, s) || !std::isfinite(x) || !std::isfinite(s)) [[unlikely]] {
       x = x0;
@@ -138,8 +176,12 @@ struct NodeBlock {
     Real first = block.xs[begin];
     Real last = 0;
     ClearTrapFlags(first, last);
-    for (std::uint64_t j = begin; j < end; ++j) {
-      block.values[j] = block.f->template At<UncheckedArithmetic>(block.xs[j]);
+    if constexpr (BlockKernel<Kernel>) {
+      block.f->Values(&block.xs[begin], end - begin, &block.values[begin]);
+    } else {
+      for (std::uint64_t j = begin; j < end; ++j) {
+        block.values[j] = block.f->template At<UncheckedArithmetic>(block.xs[j]);
+      }
     }
     last = block.values[end - 1];
     block.flagged[slice] = TrapFlagsRaised(first, last) ? 1 : 0;

@@ -176,19 +176,48 @@ TEST(ExpressionRules, GiveTheFiveChoicesValuesAtEveryNodeKind) {
   }
 }
 
-// Expressions whose failures the x87 unit may not flag by itself, or that lose them: the fast
-// rules still stop at the node and the operation of the checked ones.
+// (x+1)*((x+2)*(...*(x+depth))): a stack as deep as the nesting, beyond what a run keeps on the
+// evaluating thread.
+std::string DeepProduct(int depth) {
+  std::string text;
+  for (int k = 1; k < depth; ++k) {
+    text += "(x+" + std::to_string(k) + ")*(";
+  }
+  text += "x+" + std::to_string(depth);
+  return text.append(static_cast<std::size_t>(depth - 1), ')');
+}
+
+// Expressions whose failures the x87 unit may not flag by itself, or that lose them, and
+// expressions that take each form of step, a deep stack and runs of many pieces of nodes: the
+// fast rules still give the bits, and stop at the node and the operation, of the checked ones.
 TEST(ExpressionRules, GiveThePlainCheckedRulesResultsAndErrors) {
-  const char* const texts[] = {"1/exp(x*3000)", "atan(exp(x*5000))", "1/(1+x^-40)", "ln(abs(x))",
-                               "x^0.5 + 1",     "0*cosh(x*9000)",    "sqrt(x)*0",   "tan(x)^x",
-                               "asin(x/2)",     "log10(x+1)",        "2^(x*20000)", "tanh(1/x)",
-                               "e^(pi*x)-x^3",  "acos(x)*sin(x)"};
+  const std::string texts[] = {"1/exp(x*3000)",
+                               "atan(exp(x*5000))",
+                               "1/(1+x^-40)",
+                               "ln(abs(x))",
+                               "x^0.5 + 1",
+                               "0*cosh(x*9000)",
+                               "sqrt(x)*0",
+                               "tan(x)^x",
+                               "asin(x/2)",
+                               "log10(x+1)",
+                               "2^(x*20000)",
+                               "tanh(1/x)",
+                               "e^(pi*x)-x^3",
+                               "acos(x)*sin(x)",
+                               "x",
+                               "sqrt(2)*x + (x+1)*(x-1)/(x*x+2) - 3/x + x^x",
+                               "-(cos(3)) - x*(2-x)^-3",
+                               DeepProduct(45)};
   std::mt19937_64 random(24);
-  for (const char* text : texts) {
+  for (const std::string& text : texts) {
     const ExpressionProgram program = CompileExpression(text);
     const ExpressionKernel expression{&program};
     for (int i = 0; i < 25; ++i) {
-      const RandomCase c = NextCase(random);
+      RandomCase c = NextCase(random);
+      if (i % 5 == 0) {
+        c.n = 300 + 97 * i;  // several pieces of a block kernel's nodes
+      }
       for (const auto& [how, schedule] : Schedules()) {
         ExpectSameRules(std::string(text) + ", " + how, c.a, c.b, c.n, PlainRules{expression},
                         FastRules<ExpressionKernel>{expression, schedule});
