@@ -17,7 +17,7 @@ SharedExpression CompileCaseExpression(std::string text) {
 CaseKernel KernelOf(std::int32_t choice, std::int32_t exponent, const CaseExpression* expression,
                     const BlockIntegrand* function) {
   if (function != nullptr) {
-    return BlockKernel{function};
+    return BlockIntegrandKernel{function};
   }
   if (expression != nullptr) {
     return ExpressionKernel{&expression->program};

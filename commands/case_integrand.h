@@ -34,7 +34,7 @@ SharedExpression CompileCaseExpression(std::string text);
 // The kernels of the five choices, the expression's and the caller's function's, one alternative
 // each.
 using CaseKernel = std::variant<RootKernel, SincKernel, GaussKernel, AtanLogKernel, PowerKernel,
-                                ExpressionKernel, BlockKernel>;
+                                ExpressionKernel, BlockIntegrandKernel>;
 
 // The function's kernel when there is one, else the expression's when there is one, else the
 // choice's (ChoiceOf: the choice must be within the table).

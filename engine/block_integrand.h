@@ -55,7 +55,7 @@ class KeptFloatEnvironment {
 
 }  // namespace detail
 
-struct BlockKernel {
+struct BlockIntegrandKernel {
   const BlockIntegrand* integrand;
 
   // One node, in a block of its own: checked, a value that is not finite throws its error.

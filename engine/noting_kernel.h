@@ -2,14 +2,17 @@
 // traced to the node at which the rules stopped. The rules evaluate checked only on the calling
 // thread, and only the checked evaluations throw (the unchecked ones run again checked where they
 // left a trace), so an error that passes while `evaluating` is set was raised by the integrand
-// at `node`, the very node the calculation reached.
+// at `node`, the very node the calculation reached. (A block of a caller's function may throw
+// the caller's own exception, engine/block_integrand.h: that is no error of the calculation.)
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 #include "base/arithmetic.h"
 #include "base/real.h"
+#include "engine/node_sums.h"
 
 namespace integrale {
 
@@ -35,6 +38,12 @@ struct NotingKernel {
     } else {
       return kernel.template At<A>(x);
     }
+  }
+  // A block kernel's blocks pass through: they are unchecked, so none raises an error to note.
+  void Values(const Real* xs, std::size_t n, Real* out) const
+    requires BlockKernel<Kernel>
+  {
+    kernel.Values(xs, n, out);
   }
   std::uint64_t Cost() const { return kernel.Cost(); }
 };

@@ -25,8 +25,9 @@ import warnings as _warnings
 from typing import Any as _Any
 
 from ._version import __version__
-from ._errors import (ConvertError, Error, FloatOverflowError, InvalidOperationError,
-                      OutOfMemoryError, ZeroDivideError)
+from ._errors import (ConvertError, Error, ExpressionError, FloatOverflowError,
+                      InvalidOperationError, OutOfMemoryError, ZeroDivideError)
+from ._integrand import Integrand
 from ._results import Rules, TextRules
 from ._functions import calculate, midpoint, rules, simpson, text_rules, trapezoid
 from ._analysis import FailingNode, exact, exact_kind, failing_node, table
@@ -35,15 +36,15 @@ from ._batch import batch
 __all__ = [
     "__version__",
     "trapezoid", "midpoint", "simpson", "rules", "Rules", "text_rules", "TextRules",
-    "table", "exact", "exact_kind", "failing_node", "FailingNode", "batch",
+    "table", "exact", "exact_kind", "failing_node", "FailingNode", "batch", "Integrand",
     "Error", "ZeroDivideError", "FloatOverflowError", "InvalidOperationError", "ConvertError",
-    "OutOfMemoryError",
+    "ExpressionError", "OutOfMemoryError",
     "calculate",
 ]
 
 # The public classes and functions are shown, documented and pickled under the package's name.
 for _public in (Error, ZeroDivideError, FloatOverflowError, InvalidOperationError, ConvertError,
-                OutOfMemoryError, Rules, TextRules, FailingNode):
+                ExpressionError, OutOfMemoryError, Rules, TextRules, FailingNode, Integrand):
     _public.__module__ = __name__
 del _public
 

@@ -7,8 +7,9 @@ from typing import Any, NamedTuple
 import numpy as np
 import numpy.typing as npt
 
-from . import _checks, _native, _numbers
+from . import _checks, _integrand, _native, _numbers
 from ._errors import error_of
+from ._integrand import Choice
 
 #: The table's columns, in the order of ``integrale-cli --tabella``, and their types.
 TABLE_COLUMNS = _native.TABLE_COLUMNS
@@ -45,13 +46,23 @@ def _scalar_integer(value: Any, name: str) -> int:
     return int(values[()])
 
 
-def _case(choice: Any, a: Any, b: Any, exponent: Any,
-          ) -> tuple[int, int, np.longdouble, np.longdouble]:
+class _Case(NamedTuple):
+    """One case's numbers and its integrand in place of the choice, if any."""
+
+    choice: int
+    exponent: int
+    a: np.longdouble
+    b: np.longdouble
+    integrand: _native.CoreIntegrand
+
+
+def _case(choice: Any, a: Any, b: Any, exponent: Any) -> _Case:
     """One case's numbers, read in the order of the parameters; the choice clamped to 1..5."""
+    choice, exponent, integrand = _integrand.integrand_of(choice, exponent)
     choice = min(max(_scalar_integer(choice, "choice"), _native.FIRST_CHOICE),
                  _native.LAST_CHOICE)
     low, high = _scalar_real(a, "a"), _scalar_real(b, "b")
-    return choice, _scalar_integer(exponent, "exponent"), low, high
+    return _Case(choice, _scalar_integer(exponent, "exponent"), low, high, integrand)
 
 
 _PARAMETERS = {
@@ -99,17 +110,18 @@ def _doc(summary: str, parameters: list[str], returns: str, examples: str,
     """
 
 
-def exact(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike,
-          exponent: npt.ArrayLike = 0, *, workers: int | None = None) -> np.longdouble:
+def exact(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
+          exponent: npt.ArrayLike | None = None, *,
+          workers: int | None = None) -> np.longdouble:
     return exact_kind(choice, a, b, exponent, workers=workers)[1]
 
 
-def exact_kind(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike,
-               exponent: npt.ArrayLike = 0, *, workers: int | None = None,
+def exact_kind(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
+               exponent: npt.ArrayLike | None = None, *, workers: int | None = None,
                ) -> tuple[str, np.longdouble]:
     threads = _checks.workers(workers)
-    choice, exponent, a, b = _case(choice, a, b, exponent)
-    kind, value = _native.exact(choice, exponent, a, b, threads)
+    case = _case(choice, a, b, exponent)
+    kind, value = _native.exact(*case, threads)
     return kind, value if kind == "value" else np.longdouble("nan")
 
 
@@ -141,22 +153,25 @@ exact_kind.__doc__ = _doc(
     ('divergent', nan)""")
 
 
-def failing_node(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
-                 exponent: npt.ArrayLike = 0, *, workers: int | None = None,
+def failing_node(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+                 exponent: npt.ArrayLike | None = None, *, workers: int | None = None,
                  ) -> FailingNode | None:
     threads = _checks.workers(workers)
-    choice, exponent, a, b = _case(choice, a, b, exponent)
-    node = _native.failing_node(choice, exponent, a, b, _scalar_integer(n, "n"), threads)
+    case = _case(choice, a, b, exponent)
+    node = _native.failing_node(case.choice, case.exponent, case.a, case.b,
+                                _scalar_integer(n, "n"), case.integrand, threads)
     return None if node is None else FailingNode(*node)
 
 
-def table(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
-          doublings: int, exponent: npt.ArrayLike = 0, *, workers: int | None = None) -> Any:
+def table(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+          doublings: int, exponent: npt.ArrayLike | None = None, *,
+          workers: int | None = None) -> Any:
     threads = _checks.workers(workers)
-    choice, exponent, a, b = _case(choice, a, b, exponent)
+    case = _case(choice, a, b, exponent)
     steps = _scalar_integer(n, "n")
     doublings = _checks.integer_in(doublings, "doublings", 0, _MOST_DOUBLINGS)
-    answer = _native.table(choice, exponent, a, b, steps, doublings, threads)
+    answer = _native.table(case.choice, case.exponent, case.a, case.b, steps, doublings,
+                           case.integrand, threads)
     columns = dict(answer.columns)
     rows = len(columns["n"])
     try:

@@ -9,9 +9,15 @@ from typing import Any, Literal, Sequence
 import numpy as np
 
 from . import _checks, _native
+from ._integrand import Integrand
 
 #: The input columns, named as the parameters of ``text_rules``.
 CASE_COLUMNS = ("choice", "a", "b", "n", "exponent")
+#: The column of a case's expression, in place of its choice and exponent.
+EXPRESSION_COLUMN = "expression"
+# A case that gives both, as integrale-cli refuses -e with -f or -n.
+_BOTH_CLASS = "EExpressionError"
+_BOTH_TEXT = "l'espressione prende il posto di choice ed exponent: non vanno insieme."
 # The deprecated name of a column, and the column it stands for.
 _OLD_CASE_COLUMNS = {"steps": "n"}
 # The order of integrale-cli --batch's fields, in which the core takes them.
@@ -48,13 +54,23 @@ def _column_texts(values: list[Any], integer: bool) -> list[str]:
     return [_field_text(v, integer) for v in values]
 
 
-def _frame_fields(cases: Any) -> list[list[str]]:
+def _expression_text(value: Any) -> str | None:
+    """A cell of the expression column: its text, None where it is missing or empty."""
+    text = value.text if isinstance(value, Integrand) else _field_text(value, integer=False)
+    return text or None
+
+
+def _frame_fields(cases: Any) -> tuple[list[list[str]], list[str | None]]:
     columns = {}
+    expressions: list[str | None] = []
     for column in cases.columns:
+        if column == EXPRESSION_COLUMN:
+            expressions = [_expression_text(v) for v in cases[column].tolist()]
+            continue
         name = _OLD_CASE_COLUMNS.get(column, column)
         if name not in CASE_COLUMNS:
             raise ValueError(f"cases has an unknown column {column!r}; the columns are "
-                             f"{', '.join(CASE_COLUMNS)}")
+                             f"{', '.join((*CASE_COLUMNS, EXPRESSION_COLUMN))}")
         if name in columns:
             raise ValueError(f"cases has both {name!r} and its old name {column!r}")
         if name != column:
@@ -63,7 +79,7 @@ def _frame_fields(cases: Any) -> list[list[str]]:
         columns[name] = cases[column].tolist()
     empty = [""] * len(cases)
     return [_column_texts(columns[name], name in _INTEGER_COLUMNS) if name in columns else empty
-            for name in _LINE_ORDER]
+            for name in _LINE_ORDER], expressions
 
 
 def _sequence_fields(cases: Any) -> list[list[str]]:
@@ -81,11 +97,12 @@ def _sequence_fields(cases: Any) -> list[list[str]]:
     return [list(field) for field in zip(*rows)] if rows else [[] for _ in _LINE_ORDER]
 
 
-def _fields_of(cases: Any) -> tuple[list[list[str]], Any]:
-    """The cases' texts by field in the order of a --batch line, and the index to keep."""
+def _fields_of(cases: Any) -> tuple[list[list[str]], list[str | None], Any]:
+    """The cases' texts by field in the order of a --batch line, their expressions (an empty
+    list when there are none) and the index to keep."""
     if hasattr(cases, "columns") and hasattr(cases, "index"):
-        return _frame_fields(cases), cases.index
-    return _sequence_fields(cases), None
+        return *_frame_fields(cases), cases.index
+    return _sequence_fields(cases), [], None
 
 
 def _answer_frame(columns: dict[str, Any], index: Any) -> Any:
@@ -99,11 +116,28 @@ def _answer_frame(columns: dict[str, Any], index: Any) -> Any:
     return frame
 
 
-def answer_columns(fields: Sequence[list[str]], output: str,
+def answer_columns(fields: Sequence[list[str]], expressions: list[str | None], output: str,
                    threads: int | None = None) -> dict[str, Any]:
-    """The answers to cases given by field in the order of a --batch line, by column of
-    ANSWER_COLUMNS."""
-    return _native.batch_columns(fields, output == "number", threads)
+    """The answers to cases given by field in the order of a --batch line, and by expression
+    where a case has one, by column of ANSWER_COLUMNS. A case that gives an expression and a
+    choice or an exponent too is answered by its error, and not run."""
+    choice, exponent = fields[0], fields[1]
+    both = np.array([e is not None and bool(c or n)
+                     for e, c, n in zip(expressions, choice, exponent)], dtype=bool)
+    if not both.any():
+        return _native.batch_columns(fields, expressions, output == "number", threads)
+    run = np.flatnonzero(~both)
+    ran = _native.batch_columns([[field[i] for i in run] for field in fields],
+                                [expressions[i] for i in run], output == "number", threads)
+    columns = {}
+    for name, column in ran.items():
+        full = np.full(both.size, np.nan if column.dtype == np.longdouble else "",
+                       dtype=column.dtype)
+        full[run] = column
+        columns[name] = full
+    columns["error_class"][both] = _BOTH_CLASS
+    columns["error"][both] = _BOTH_TEXT
+    return columns
 
 
 def batch(cases: Any, *, output: Literal["text", "number"] = "text",
@@ -157,8 +191,8 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     """
     wanted = _checks.one_of(output, "output", OUTPUTS)
     threads = _checks.workers(workers)
-    fields, index = _fields_of(cases)
-    columns = answer_columns(fields, wanted, threads)
+    fields, expressions, index = _fields_of(cases)
+    columns = answer_columns(fields, expressions, wanted, threads)
     try:
         import pandas  # noqa: F401
     except ImportError:

@@ -81,10 +81,37 @@ class OutOfMemoryError(Error, MemoryError):
     window_class = "EOutOfMemory"
 
 
+class ExpressionError(Error, ValueError):
+    """A text that is not an expression: what is wrong, and where.
+
+    Parameters
+    ----------
+    text : str
+        The message, such as ``"espressione non valida: manca «)» alla posizione 7."``.
+    index, parameter
+        As for `Error`.
+    position : int, optional
+        The 1-based byte of the fault in the text's UTF-8 encoding.
+
+    Attributes
+    ----------
+    position : int or None
+        The 1-based byte of the UTF-8 text at which the fault stands; for a text that ends too
+        soon, its length in bytes + 1. None where it is not known.
+    """
+
+    window_class = "EExpressionError"
+
+    def __init__(self, text: str, *, index: tuple[int, ...] | None = None,
+                 parameter: str | None = None, position: int | None = None) -> None:
+        super().__init__(text, index=index, parameter=parameter)
+        self.position = position
+
+
 _BY_WINDOW_CLASS = {
     cls.window_class: cls
     for cls in (ZeroDivideError, FloatOverflowError, InvalidOperationError, ConvertError,
-                OutOfMemoryError)
+                OutOfMemoryError, ExpressionError)
 }
 
 

@@ -10,6 +10,7 @@ import numpy.typing as npt
 
 from . import _checks, _native, _rules
 from ._errors import error_of
+from ._integrand import Choice
 from ._results import Rules, TextRules
 
 #: The value of one rule: a scalar for one case, an array (or Series) for array cases.
@@ -170,15 +171,15 @@ _ONE_RULE_RETURNS = """    numpy.longdouble or ndarray
 
 
 class _OneRule(Protocol):
-    def __call__(self, choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike,
-                 n: npt.ArrayLike, exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
-                 workers: int | None = None) -> RuleValues: ...
+    def __call__(self, choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
+                 n: npt.ArrayLike, exponent: npt.ArrayLike | None = None, *,
+                 errors: Errors = "raise", workers: int | None = None) -> RuleValues: ...
 
 
 def _one_rule(rule: str, doc: str) -> _OneRule:
     """The public function of one rule: the three rules' run, with only that rule computed."""
-    def one_rule(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
-                 exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
+    def one_rule(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+                 exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
                  workers: int | None = None) -> RuleValues:
         values: RuleValues = _rules.one_rule(rule, choice, a, b, n, exponent, errors, workers)
         return values
@@ -188,8 +189,8 @@ def _one_rule(rule: str, doc: str) -> _OneRule:
     return one_rule
 
 
-def rules(choice: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
-          exponent: npt.ArrayLike = 0, *, errors: Errors = "raise",
+def rules(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+          exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
           workers: int | None = None) -> Rules:
     result: Rules = _rules.all_rules(choice, a, b, n, exponent, errors, workers)
     return result

@@ -3,11 +3,13 @@
 
 Every call that computes releases the GIL, runs on at most ``workers`` threads (None: the
 process's thread budget) and stops at a signal whose handler raises, such as SIGINT's
-KeyboardInterrupt."""
+KeyboardInterrupt. Its ``integrand`` is None (the choice's), a compiled expression or a function
+of numpy.longdouble arrays, which runs on the calling thread alone; the exception it raises
+comes out of the call unchanged."""
 
 from __future__ import annotations
 
-from typing import Any, NamedTuple, Sequence
+from typing import Any, Callable, NamedTuple, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -16,6 +18,9 @@ from . import _core
 
 #: A failure of one element or case: its flat index, the error's class and its message.
 Failure = tuple[int, str, str]
+#: The integrand of a call in place of the choice, as the core takes it.
+CoreIntegrand = Union[None, _core.Expression,
+                      Callable[[npt.NDArray[np.longdouble]], npt.NDArray[np.longdouble]]]
 
 
 class FieldAnswer(NamedTuple):
@@ -70,13 +75,15 @@ def field_answers(rows: Sequence[Sequence[str]], workers: int | None = None,
             for answer in _core.run_field_cases(rows, _threads(workers))]
 
 
-def batch_columns(fields: Sequence[list[str]], numbers: bool, workers: int | None = None,
-                  ) -> dict[str, npt.NDArray[Any]]:
-    """The answers to cases given by field (choice, exponent, a, b, n), by column: "trapezoid",
-    "midpoint", "simpson" as texts, or with ``numbers`` as numpy.longdouble (NaN where a case
-    fails), and "error_class" and "error", "" where a case succeeds."""
+def batch_columns(fields: Sequence[list[str]], expressions: list[str | None], numbers: bool,
+                  workers: int | None = None) -> dict[str, npt.NDArray[Any]]:
+    """The answers to cases given by field (choice, exponent, a, b, n), with the expression of
+    each case that has one (an empty list when none has), by column: "trapezoid", "midpoint",
+    "simpson" as texts, or with ``numbers`` as numpy.longdouble (NaN where a case fails), and
+    "error_class" and "error", "" where a case succeeds."""
     choice, exponent, a, b, n = fields
-    *texts, values = _core.batch_columns(choice, exponent, a, b, n, numbers, _threads(workers))
+    *texts, values = _core.batch_columns(choice, exponent, a, b, n, expressions, numbers,
+                                         _threads(workers))
     names = ("trapezoid", "midpoint", "simpson", "error_class", "error")
     columns: dict[str, npt.NDArray[Any]] = {}
     for name, column in zip(names, texts):
@@ -97,13 +104,15 @@ def field_values(rows: Sequence[Sequence[str]], workers: int | None = None,
 
 def run_rules(wanted: str, choice: npt.NDArray[np.int32], exponent: npt.NDArray[np.int32],
               a: npt.NDArray[np.longdouble], b: npt.NDArray[np.longdouble],
-              n: npt.NDArray[np.int32], stop_at_first_failure: bool, workers: int | None = None,
+              n: npt.NDArray[np.int32], integrand: CoreIntegrand, stop_at_first_failure: bool,
+              workers: int | None = None,
               ) -> tuple[npt.NDArray[np.longdouble], npt.NDArray[np.longdouble],
                          npt.NDArray[np.longdouble], list[Failure]]:
     """T, M and S over flat arrays of cases (only the ``wanted`` ones are computed), and the
     failures in array order; the choice is already clamped to 1..5."""
     closed, open_, interpolated, failures = _core.run_rules(
-        choice, exponent, a, b, n, _RULE_SETS[wanted], stop_at_first_failure, _threads(workers))
+        choice, exponent, a, b, n, integrand, _RULE_SETS[wanted], stop_at_first_failure,
+        _threads(workers))
     return closed, open_, interpolated, _failures(failures)
 
 
@@ -120,16 +129,18 @@ def parse_integers(texts: list[str]) -> tuple[npt.NDArray[np.int32], list[Failur
 
 
 def exact(choice: int, exponent: int, a: np.longdouble, b: np.longdouble,
-          workers: int | None = None) -> tuple[str, np.longdouble]:
-    """The true integral as (kind, value): "value", "none", "divergent" or "out of range"."""
-    kind, value = _core.exact(choice, exponent, a, b, _threads(workers))
+          integrand: CoreIntegrand, workers: int | None = None) -> tuple[str, np.longdouble]:
+    """The true integral as (kind, value): "value", "none", "divergent", "out of range" or
+    "not available"."""
+    kind, value = _core.exact(choice, exponent, a, b, integrand, _threads(workers))
     return _kind_word(kind), value
 
 
 def failing_node(choice: int, exponent: int, a: np.longdouble, b: np.longdouble, n: int,
-                 workers: int | None = None) -> tuple[np.longdouble, str, str] | None:
+                 integrand: CoreIntegrand, workers: int | None = None,
+                 ) -> tuple[np.longdouble, str, str] | None:
     """(x, error class, message) of the node where the calculation fails, or None."""
-    node = _core.failing_node(choice, exponent, a, b, n, _threads(workers))
+    node = _core.failing_node(choice, exponent, a, b, n, integrand, _threads(workers))
     return None if node is None else (node[0], str(node[1]), str(node[2]))
 
 
@@ -142,12 +153,24 @@ class TableColumns(NamedTuple):
 
 
 def table(choice: int, exponent: int, a: np.longdouble, b: np.longdouble, n: int,
-          doublings: int, workers: int | None = None) -> TableColumns:
+          doublings: int, integrand: CoreIntegrand, workers: int | None = None) -> TableColumns:
     """The rows for N, 2N, ..., 2^doublings N (fewer when 2^k N leaves 32 bits), by column:
     those of TABLE_COLUMNS; the true value's column is NaN where there is none."""
-    raw: dict[str, Any] = _core.table(choice, exponent, a, b, n, doublings, _threads(workers))
+    raw: dict[str, Any] = _core.table(choice, exponent, a, b, n, doublings, integrand,
+                                      _threads(workers))
     columns = {name: raw[name] for name, _ in TABLE_COLUMNS}
     return TableColumns(columns, _kind_word(raw["exact_kind"]), bool(raw["cut_short"]))
+
+
+def compile_expression(text: str) -> tuple[_core.Expression | None, str, int]:
+    """The compiled expression, or None with the error's message and its 1-based byte in the
+    text's UTF-8 encoding. Any str is compiled: a lone surrogate is its three bytes, a byte kept
+    by "surrogateescape" that byte, so that it is quoted in the message."""
+    try:
+        encoded = text.encode("utf-8", "surrogateescape")
+    except UnicodeEncodeError:
+        encoded = text.encode("utf-8", "surrogatepass")
+    return _core.compile_expression(encoded)
 
 
 def integer_text_error(text: str) -> tuple[str, str]:

@@ -12,7 +12,7 @@ from typing import Any, Callable, NamedTuple
 import numpy as np
 import numpy.typing as npt
 
-from . import _checks, _native, _numbers
+from . import _checks, _integrand, _native, _numbers
 from ._errors import error_of
 from ._results import Rules
 
@@ -115,10 +115,13 @@ def _case_index(case: int, shape: tuple[int, ...]) -> tuple[int, ...] | None:
 
 
 def _run(wanted: str, arguments: list[Any], errors: str, workers: Any) -> Rules:
-    """The wanted rules on the broadcast cases that can run; their errors raised or kept."""
+    """The wanted rules on the broadcast cases that can run; their errors raised or kept. The
+    arguments are choice, a, b, n and exponent, the choice perhaps an expression or a function."""
     errors = _checks.one_of(errors, "errors", ERRORS)
     threads = _checks.workers(workers)
-    cases = _cases(arguments)
+    choice, a, b, n, exponent = arguments
+    choice, exponent, integrand = _integrand.integrand_of(choice, exponent)
+    cases = _cases([choice, a, b, n, exponent])
     size = int(np.prod(cases.shape, dtype=np.intp))
     runs = np.ones(size, dtype=bool)
     if cases.masked is not None:
@@ -133,7 +136,7 @@ def _run(wanted: str, arguments: list[Any], errors: str, workers: Any) -> Rules:
     choice, a, b, n, exponent = (values if live.size == size else values[live]
                                  for values in cases.inputs)
     closed, open_, interpolated, run_failures = _native.run_rules(
-        wanted, choice, exponent, a, b, n, stop_at_first, threads)
+        wanted, choice, exponent, a, b, n, integrand, stop_at_first, threads)
     failures = dict(cases.failures)
     for position, cls, msg in run_failures:
         failures[int(live[position])] = (cls, msg, "")

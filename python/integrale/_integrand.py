@@ -1,0 +1,158 @@
+"""The integrand of a call in place of the choice: an expression compiled once (`Integrand`), a
+text compiled for the call, or a Python function of ``numpy.longdouble`` arrays of nodes."""
+
+from __future__ import annotations
+
+from typing import Any, Callable, Union
+
+import numpy as np
+import numpy.typing as npt
+
+from . import _native
+from ._checks import type_name
+from ._errors import ExpressionError
+
+
+class Integrand:
+    """A function of x written as an expression, compiled once for every call it is given to.
+
+    It goes wherever a choice goes: `rules`, `trapezoid`, `midpoint`, `simpson`, `table`,
+    `exact`, `exact_kind` and `failing_node`. The rules run it in the calculator's 80-bit
+    arithmetic, each operation checked: the first result that is not finite is the failure,
+    with the calculator's error classes. Written as the five choices are, it gives their values
+    and errors bit for bit.
+
+    Parameters
+    ----------
+    text : str
+        The expression in x: numbers with ``.`` as the decimal mark (``2``, ``0.5``, ``1E-3``);
+        ``+ - * /``, a unary sign, parentheses; ``^`` or ``**`` for a power (an integer
+        exponent written as a literal, such as ``x^7``, ``x^-2`` or ``x^(-2)``, takes the
+        calculator's own x^n, any other the real power); the functions ``sqrt sin cos tan asin
+        acos atan sinh cosh tanh exp ln log10 abs`` and also ``sen tg arcsen arccos arctg log``
+        (``log`` is the natural logarithm); the constants ``pi`` and ``e``. Spaces anywhere; at
+        most 4096 bytes and 200 nested parentheses.
+
+    Attributes
+    ----------
+    text : str
+        The expression as it was given.
+
+    Raises
+    ------
+    TypeError
+        If ``text`` is not a str.
+    integrale.ExpressionError
+        If the text is not an expression; its ``position`` is the 1-based byte of the fault.
+
+    Notes
+    -----
+    Two Integrands are equal when their texts are, and hash alike. An Integrand pickles as its
+    text and is compiled again where it is unpickled, so that it can be sent to Dask workers.
+
+    Examples
+    --------
+    >>> import integrale
+    >>> gauss = integrale.Integrand("exp(-x^2)")
+    >>> integrale.simpson(gauss, -1, 1, 10) == integrale.simpson(3, -1, 1, 10)
+    True
+    >>> gauss
+    Integrand('exp(-x^2)')
+    >>> integrale.Integrand("sqrt(4 - x*x")
+    Traceback (most recent call last):
+    ...
+    integrale.ExpressionError: espressione non valida: manca «)» alla posizione 13.
+    """
+
+    __slots__ = ("_text", "_compiled")
+
+    def __init__(self, text: str) -> None:
+        if not isinstance(text, str):
+            raise TypeError(f"text must be a str, not {type_name(text)}")
+        self._text = text
+        self._compiled = _compiled(text, None)
+
+    @property
+    def text(self) -> str:
+        return self._text
+
+    def __repr__(self) -> str:
+        return f"Integrand({self._text!r})"
+
+    def __eq__(self, other: object) -> bool:
+        if not isinstance(other, Integrand):
+            return NotImplemented
+        return self._text == other._text
+
+    def __hash__(self) -> int:
+        return hash((Integrand, self._text))
+
+    def __reduce__(self) -> tuple[type[Integrand], tuple[str]]:
+        return Integrand, (self._text,)
+
+
+def _compiled(text: str, parameter: str | None) -> Any:
+    compiled, message, position = _native.compile_expression(text)
+    if compiled is None:
+        raise ExpressionError(message, parameter=parameter, position=position)
+    return compiled
+
+
+#: A function of the caller's in place of the choice.
+NodeFunction = Callable[[npt.NDArray[np.longdouble]], npt.ArrayLike]
+#: What goes in the choice's place: choices by number or text, an Integrand, an expression's
+#: text or a function.
+Choice = Union[npt.ArrayLike, Integrand, NodeFunction]
+
+
+def _is_choice_text(text: str) -> bool:
+    """A text that the calculator's choice field reads, such as "3": a choice, as before."""
+    _, failures = _native.parse_integers([text])
+    return not failures
+
+
+def _values_of(given: Any, nodes: npt.NDArray[np.longdouble]) -> npt.NDArray[np.longdouble]:
+    """A function's answer for the nodes as numpy.longdouble, one value a node, or the reason
+    why it is none: a text, a complex number or a date is no value of a real integrand."""
+    values = np.asarray(given)
+    if values.dtype.kind not in "biufO":
+        raise TypeError("the function in place of the choice must give real numbers, not "
+                        f"{values.dtype}")
+    if values.shape != nodes.shape:
+        raise ValueError(f"the function in place of the choice gave values of shape "
+                         f"{values.shape} for nodes of shape {nodes.shape}: it must give one "
+                         "value for each node")
+    try:
+        return values.astype(np.longdouble, copy=False)
+    except (TypeError, ValueError, OverflowError) as error:
+        raise TypeError("the function in place of the choice must give real numbers: "
+                        f"{error}") from error
+
+
+def _node_function(function: NodeFunction) -> Callable[[npt.NDArray[np.longdouble]],
+                                                       npt.NDArray[np.longdouble]]:
+    def values(nodes: npt.NDArray[np.longdouble]) -> npt.NDArray[np.longdouble]:
+        return _values_of(function(nodes), nodes)
+
+    return values
+
+
+def integrand_of(choice: Any, exponent: Any) -> tuple[Any, Any, _native.CoreIntegrand]:
+    """The choice, the exponent and the core's integrand of a call: the choice and exponent as
+    given (None is exponent 0) where the choice is one; else choice 1, exponent 0 and the
+    expression or function, with which an exponent cannot be given."""
+    if isinstance(choice, Integrand):
+        integrand: _native.CoreIntegrand = choice._compiled
+    elif isinstance(choice, (str, bytes)):
+        text = choice.decode("utf-8", "surrogateescape") if isinstance(choice, bytes) else choice
+        if _is_choice_text(text):
+            return choice, 0 if exponent is None else exponent, None
+        integrand = _compiled(str(text), "choice")
+    elif callable(choice):
+        integrand = _node_function(choice)
+    else:
+        return choice, 0 if exponent is None else exponent, None
+    if exponent is not None:
+        raise TypeError("exponent is the exponent of choice 5: it cannot be given with an "
+                        "expression or a function in place of the choice")
+    return 1, 0, integrand
