@@ -1,12 +1,17 @@
 # The compiled core of integrale, as the package's own code calls it.
 import enum
-from typing import Sequence
+from typing import Callable, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
 
 _Reals = npt.NDArray[np.longdouble]
 _Integers = npt.NDArray[np.int32]
+
+class Expression: ...
+
+# None (the choice's), a compiled expression, or a function of an array of nodes.
+_Integrand = Union[None, Expression, Callable[[_Reals], _Reals]]
 
 class ErrorClass(enum.Enum):
     Exception: int
@@ -17,6 +22,7 @@ class ErrorClass(enum.Enum):
     EConvertError: int
     EOutOfMemory: int
     EOutOfResources: int
+    EExpressionError: int
 
 class RuleSet(enum.Enum):
     Closed: int
@@ -29,6 +35,7 @@ class ExactKind(enum.Enum):
     NONE: int
     DIVERGENT: int
     OUT_OF_RANGE: int
+    NOT_AVAILABLE: int
 
 class ColumnKind(enum.Enum):
     STEPS: int
@@ -66,11 +73,13 @@ FIRST_CHOICE: int
 LAST_CHOICE: int
 
 def run_field_cases(cases: Sequence[Sequence[str]], threads: int = 0) -> list[CaseAnswer]: ...
+def compile_expression(text: bytes) -> tuple[Expression | None, str, int]: ...
 def run_rules(choice: npt.ArrayLike, exponent: npt.ArrayLike, a: npt.ArrayLike,
-              b: npt.ArrayLike, n: npt.ArrayLike, wanted: RuleSet, stop_at_first_failure: bool,
-              threads: int = 0) -> tuple[_Reals, _Reals, _Reals, list[Failure]]: ...
+              b: npt.ArrayLike, n: npt.ArrayLike, integrand: _Integrand, wanted: RuleSet,
+              stop_at_first_failure: bool, threads: int = 0,
+              ) -> tuple[_Reals, _Reals, _Reals, list[Failure]]: ...
 def batch_columns(choice: list[str], exponent: list[str], a: list[str], b: list[str],
-                  n: list[str], values: bool, threads: int = 0,
+                  n: list[str], expression: list[str | None], values: bool, threads: int = 0,
                   ) -> tuple[list[str], list[str], list[str], list[str], list[str],
                              tuple[_Reals, _Reals, _Reals] | None]: ...
 def window_values(cases: Sequence[Sequence[str]], threads: int = 0) -> _Reals: ...
@@ -78,10 +87,13 @@ def parse_reals(texts: Sequence[str]) -> tuple[_Reals, list[Failure]]: ...
 def parse_integers(texts: Sequence[str]) -> tuple[_Integers, list[Failure]]: ...
 def integer_text_error(text: str) -> tuple[ErrorClass, str]: ...
 def real_text_error(text: str) -> tuple[ErrorClass, str]: ...
-def exact(choice: int, exponent: int, a: npt.ArrayLike, b: npt.ArrayLike, threads: int = 0,
+def exact(choice: int, exponent: int, a: npt.ArrayLike, b: npt.ArrayLike,
+          integrand: _Integrand = None, threads: int = 0,
           ) -> tuple[ExactKind, np.longdouble]: ...
 def failing_node(choice: int, exponent: int, a: npt.ArrayLike, b: npt.ArrayLike, steps: int,
-                 threads: int = 0) -> tuple[np.longdouble, str, str] | None: ...
+                 integrand: _Integrand = None, threads: int = 0,
+                 ) -> tuple[np.longdouble, str, str] | None: ...
 def table(choice: int, exponent: int, a: npt.ArrayLike, b: npt.ArrayLike, steps: int,
-          doublings: int, threads: int = 0) -> dict[str, object]: ...
+          doublings: int, integrand: _Integrand = None, threads: int = 0,
+          ) -> dict[str, object]: ...
 def format_real(value: npt.ArrayLike) -> str: ...

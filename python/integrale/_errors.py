@@ -108,11 +108,9 @@ class ExpressionError(Error, ValueError):
         self.position = position
 
 
-_BY_WINDOW_CLASS = {
-    cls.window_class: cls
-    for cls in (ZeroDivideError, FloatOverflowError, InvalidOperationError, ConvertError,
-                OutOfMemoryError, ExpressionError)
-}
+_SUBCLASSES: tuple[type[Error], ...] = (ZeroDivideError, FloatOverflowError, InvalidOperationError,
+                                        ConvertError, OutOfMemoryError, ExpressionError)
+_BY_WINDOW_CLASS = {cls.window_class: cls for cls in _SUBCLASSES}
 
 
 def error_of(window_class: str, text: str, *, index: tuple[int, ...] | None = None,

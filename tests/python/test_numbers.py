@@ -185,7 +185,8 @@ def test_errors_raise_raises_the_first_failure_in_array_order(arguments, cls, in
 
 FIRST_FAILING_INPUT_CASES = [
     # arguments that all fail to convert but for those named, the parameter that is the error
-    (dict(choice="x", a="y", b="z", n="w", exponent="v"), "choice"),
+    # A text alone in the choice's place is an expression; in an array it is the choice's text.
+    (dict(choice=np.array("x"), a="y", b="z", n="w", exponent="v"), "choice"),
     (dict(choice=3, a="y", b="z", n="w", exponent="v"), "a"),
     (dict(choice=3, a=0, b="z", n="w", exponent="v"), "b"),
     (dict(choice=3, a=0, b=1, n="w", exponent="v"), "n"),
@@ -234,7 +235,7 @@ BAD_ARGUMENTS = [
     (dict(errors=None), TypeError, "errors must be a text"),
     (dict(choice=3.0), TypeError, "choice must be an integer or its text, not float"),
     (dict(choice=True), TypeError, "choice must be an integer or its text, not bool"),
-    (dict(choice=abs), TypeError, "choice must be an integer or its text"),
+    (dict(choice=object()), TypeError, "choice must be an integer or its text, not object"),
     (dict(choice=[3, abs]), TypeError, r"choice\[1\] must be an integer"),
     (dict(a=True), TypeError, "a must be a number or its text, not bool"),
     (dict(b=[0, None]), TypeError, r"b\[1\] must be a number or its text, not NoneType"),
@@ -340,8 +341,8 @@ def test_an_error_of_another_kind_on_the_pools_threads_fails_only_its_case():
     a = np.zeros(count, dtype=np.longdouble)
     b = np.ones(count, dtype=np.longdouble)
     steps = np.full(count, 4, dtype=np.int32)
-    closed, _, _, failures = _core.run_rules(choice, zeros, a, b, steps, _core.RuleSet.All,
-                                             False)
+    closed, _, _, failures = _core.run_rules(choice, zeros, a, b, steps, None,
+                                             _core.RuleSet.All, False)
     assert [f.index for f in failures] == list(range(0, count, 2))
     assert {(f.error_class, f.error) for f in failures} == {
         (_core.ErrorClass.Exception, "the function choice is a number from 1 to 5.")}
@@ -349,7 +350,7 @@ def test_an_error_of_another_kind_on_the_pools_threads_fails_only_its_case():
         np.full(count // 2, integrale.trapezoid(3, 0, 1, 4)))
     # The rule set is one of its enumeration's, not any integer.
     with pytest.raises(TypeError):
-        _core.run_rules(choice, zeros, a, b, steps, 3, False)
+        _core.run_rules(choice, zeros, a, b, steps, None, 3, False)
 
 
 def test_the_gil_is_released_while_the_rules_run():
