@@ -16,7 +16,9 @@ may use, -1 for every core; by default the process's thread budget) and stops at
 ``KeyboardInterrupt``.
 
 The five functions of x, chosen by number: 1 sqrt(4 - x**2), 2 sin(x)/x, 3 exp(-x**2),
-4 atan(x)/ln(2 + x**2), 5 x**exponent with an integer exponent.
+4 atan(x)/ln(2 + x**2), 5 x**exponent with an integer exponent. In the choice's place there may
+stand any other function: an `Integrand` (an expression compiled once), the text of an
+expression, or a Python function of ``numpy.longdouble`` arrays of nodes.
 """
 
 from __future__ import annotations

@@ -66,8 +66,9 @@ def _case(choice: Any, a: Any, b: Any, exponent: Any) -> _Case:
 
 
 _PARAMETERS = {
-    "choice": """    choice : int or str
-        The function of x, 1 to 5, as in `rules`: below 1 counts as 1, above 5 as 5.""",
+    "choice": """    choice : int, str, Integrand or callable
+        The function of x, as in `rules`: 1 to 5 (below 1 counts as 1, above 5 as 5), an
+        `Integrand`, the text of an expression, or a function of arrays of nodes.""",
     "a, b": """    a, b : float or str
         The limits of integration, one number each, read as by `rules`.""",
     "n": """    n : int or str
@@ -75,7 +76,8 @@ _PARAMETERS = {
     "doublings": """    doublings : int
         How many times N is doubled, 0 to 30.""",
     "exponent": """    exponent : int or str, optional
-        The integer exponent of choice 5. Default 0.""",
+        The integer exponent of choice 5; None (default) is 0. It cannot be given with an
+        expression or a function.""",
     "workers": """    workers : int, optional
         The number of threads, as in `rules`.""",
 }
@@ -98,11 +100,15 @@ def _doc(summary: str, parameters: list[str], returns: str, examples: str,
     Raises
     ------
     TypeError
-        If an argument has a wrong type, or is an array.
+        If an argument has a wrong type, or is an array; if ``exponent`` is given beside an
+        expression or a function; if a function gives values that are not real numbers.
     ValueError
-        If {out_of_range}, or ``workers`` is not valid.
+        If {out_of_range}, or ``workers`` is not valid; if a function gives values of another
+        shape than its nodes'.
     integrale.ConvertError
         If a text cannot be read; its ``parameter`` names the argument.
+    integrale.ExpressionError
+        If a text in the choice's place is not an expression.
 
     Examples
     --------
@@ -129,14 +135,20 @@ exact.__doc__ = _doc(
     """The true value of the integral of the chosen function over [a, b].
 
     Within 2 units of the last bit of the 64-bit significand wherever the integral exists
-    (computed in higher precision where the closed form cancels, by quadrature for choice 4).""",
+    (computed in higher precision where the closed form cancels, by quadrature for choice 4).
+    An expression's is the same expression in 50-digit arithmetic, integrated by
+    double-exponential quadrature; it is given only where the quadrature vouches for 2 units
+    of the last bit. A function of the caller's has none here: only the rules evaluate it.""",
     ["choice", "a, b", "exponent", "workers"],
     """    numpy.longdouble
         The integral; NaN where there is none: the root of choice 1 outside [-2, 2], a
-        divergent integral (x**n with n <= -1 over an interval that holds 0) or a value beyond
-        the 80-bit range. `exact_kind` tells these apart.""",
+        divergent integral (x**n with n <= -1 over an interval that holds 0), a value beyond
+        the 80-bit range, or an integral that is not available. `exact_kind` tells these
+        apart.""",
     """    >>> import integrale
     >>> integrale.exact(3, -1, 1)
+    1.4936482656248540508
+    >>> integrale.exact("exp(-x^2)", -1, 1)
     1.4936482656248540508
     >>> integrale.exact(5, -1, 1, -2)
     nan""")
@@ -145,12 +157,15 @@ exact_kind.__doc__ = _doc(
     ["choice", "a, b", "exponent", "workers"],
     """    kind : str
         ``"value"``; ``"none"`` where choice 1's root leaves [-2, 2]; ``"divergent"``;
-        ``"out of range"`` where the value is beyond the 80-bit range.
+        ``"out of range"`` where the value is beyond the 80-bit range; ``"not available"``
+        for an expression whose quadrature cannot vouch for its value, and for a function.
     value : numpy.longdouble
         The integral, as `exact` gives it; NaN unless ``kind`` is ``"value"``.""",
     """    >>> import integrale
     >>> integrale.exact_kind(5, -1, 1, -1)
-    ('divergent', nan)""")
+    ('divergent', nan)
+    >>> integrale.exact_kind(lambda x: x * x, 0, 1)
+    ('not available', nan)""")
 
 
 def failing_node(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,

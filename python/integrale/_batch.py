@@ -151,8 +151,11 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
         ``b``, ``n`` (``steps`` is its deprecated name) and ``exponent``; a missing column, a
         missing cell (None, NaN, ``pandas.NA``) and an empty text are an empty field, a whole
         float in ``choice``, ``n`` or ``exponent`` is its integer, and other numbers are written
-        with ``str``. Or a NumPy array or a list of rows of up to five texts, in the order of
-        an ``integrale-cli --batch`` line: choice, exponent, a, b, n.
+        with ``str``. It may have a column ``expression`` too: a case's expression (a text or
+        an `Integrand`) in place of its choice and exponent, as ``integrale-cli --batch
+        --espressioni`` reads it; a missing or empty cell is none. Or a NumPy array or a list
+        of rows of up to five texts, in the order of an ``integrale-cli --batch`` line:
+        choice, exponent, a, b, n.
     output : {"text", "number"}, optional
         ``"text"`` (default): the results as the calculator writes them, ``""`` after a
         failure. ``"number"``: their values as ``numpy.longdouble``, NaN after a failure.
@@ -164,7 +167,9 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     pandas.DataFrame or numpy.ndarray
         In the input's order and, for a DataFrame, with its index: ``trapezoid``,
         ``midpoint``, ``simpson``, and ``error_class`` (such as ``"EZeroDivide"``) and
-        ``error``, the message, ``""`` where the case succeeded. The deprecated names
+        ``error``, the message, ``""`` where the case succeeded. A text that is not an
+        expression is its case's ``EExpressionError``, as is a case that gives an expression
+        and a choice or an exponent too. The deprecated names
         ``closed``, ``open`` and ``interpolated`` still select the rules' columns. Without
         pandas, a NumPy structured array of the same columns.
 
@@ -188,6 +193,10 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     (['1.49364989650889', ''], ['', 'Floating point division by zero.'])
     >>> integrale.batch(cases, output="number")["simpson"].tolist()
     [1.4936498965088869263, nan]
+    >>> own = pd.DataFrame({"expression": ["exp(-x^2)", "1/x"], "a": [-1, 0], "b": [1, 1],
+    ...                     "n": [10, 4]})
+    >>> integrale.batch(own)["error"].tolist()
+    ['', 'Floating point division by zero.']
     """
     wanted = _checks.one_of(output, "output", OUTPUTS)
     threads = _checks.workers(workers)

@@ -99,9 +99,12 @@ def calculate(choice: str = "", exponent: str = "", a: str = "", b: str = "", st
     return text_rules(choice, a, b, steps, exponent)
 
 
-_CASE_PARAMETERS = """    choice : int or str or array_like
-        The function of x, by number: 1 sqrt(4 - x**2), 2 sin(x)/x, 3 exp(-x**2),
-        4 atan(x)/ln(2 + x**2), 5 x**exponent. Below 1 counts as 1, above 5 as 5.
+_CASE_PARAMETERS = """    choice : int, str, Integrand, callable or array_like
+        The function of x. By number: 1 sqrt(4 - x**2), 2 sin(x)/x, 3 exp(-x**2),
+        4 atan(x)/ln(2 + x**2), 5 x**exponent; below 1 counts as 1, above 5 as 5, and a text
+        that reads as an integer, such as ``"3"``, is that number, as in the calculator's
+        field. Or an `Integrand`; or any other text, an expression compiled for the call as
+        `Integrand` compiles it; or a function of x, called with arrays of nodes (see Notes).
     a, b : float or str or array_like
         The limits of integration. A float is its exact binary value, a ``numpy.longdouble``
         is taken whole, and a text is read as a decimal number, so that ``"0.1"`` is the 80-bit
@@ -111,7 +114,8 @@ _CASE_PARAMETERS = """    choice : int or str or array_like
         N gives values, as the calculator does: with h = (b - a)/N it visits no interior
         node and no midpoint, so that T is h (f(a) + f(b))/2 and M is h times 0."""
 _INTEGER_EXPONENT = """    exponent : int or str or array_like, optional
-        The integer exponent of choice 5, within 32 bits; read for every choice. Default 0."""
+        The integer exponent of choice 5, within 32 bits; read for every choice. None
+        (default) is 0. It cannot be given with an expression or a function."""
 _ERRORS = """    errors : {"raise", "coerce", "nan"}, optional
         ``"raise"`` (default) raises the error of the first failing case, in the order of the
         broadcast cases. ``"coerce"`` gives NaN where a case fails and goes on. ``"nan"`` is
@@ -124,10 +128,16 @@ _WORKERS = """    workers : int, optional
 _RAISES = """    Raises
     ------
     TypeError
-        If an argument has a wrong type: a bool, a float where an integer goes, a function.
+        If an argument has a wrong type: a bool, a float where an integer goes, an
+        ``exponent`` beside an expression or a function; or if a function gives values that
+        are not real numbers.
     ValueError
-        If an integer does not fit in 32 bits, or ``errors`` or ``workers`` is not valid.
-        The message names the parameter, and its element for an array.
+        If an integer does not fit in 32 bits, ``errors`` or ``workers`` is not valid, or a
+        function gives values of another shape than its nodes'. The message names the
+        parameter, and its element for an array.
+    integrale.ExpressionError
+        If a text in the choice's place is not an expression, whatever ``errors`` is; its
+        ``position`` is the byte of the fault.
     integrale.Error
         With ``errors="raise"``, for the first case that fails, as the subclass that names
         the failure (a `ConvertError` for a text that is not a number). Its ``index`` is the
@@ -138,7 +148,20 @@ _NOTES = """    Notes
     The arguments broadcast together like a ufunc's operands, and a pandas Series gives
     Series with its index. The cases under the mask of a ``numpy.ma`` masked array are not
     computed: their values are masked. When several arguments of one case cannot be read, the
-    case's error is that of the first in the order of the parameters."""
+    case's error is that of the first in the order of the parameters.
+
+    A function in the choice's place is called with 1-d ``numpy.longdouble`` arrays of the
+    very nodes the rules visit, in their order: f(a) and f(b) as arrays of one node, then
+    the trapezoid rule's interior nodes and the midpoints in blocks of up to 2048 consecutive
+    nodes (x = x + h, as the rules walk them). It gives their values, an array of the same
+    shape (of anything ``numpy.asarray`` reads as real numbers); the rules add them in node
+    order. A value that is not finite is the case's failure: NaN an `InvalidOperationError`,
+    an infinity a `FloatOverflowError`. A block that holds a failure, or whose sum
+    overflows, is evaluated again node by node (the function called with arrays of one node)
+    up to the failing node. The floating-point flags and settings a call leaves are undone
+    after it. The function runs on the calling thread, whatever ``workers`` is, with the GIL
+    held during its calls only; an exception it raises comes out of the call unchanged,
+    whatever ``errors`` is."""
 
 
 def _rule_doc(summary: str, returns: str, examples: str) -> str:
@@ -204,7 +227,10 @@ trapezoid = _one_rule("trapezoid", _rule_doc(
     >>> integrale.trapezoid(3, -1, 1, [1, 2, 4])
     array([0.73575888, 1.36787944, 1.4627405 ], dtype=float128)
     >>> integrale.trapezoid(3, [0, "x"], 1, 4, errors="coerce")
-    array([0.7429841,       nan], dtype=float128)"""))
+    array([0.7429841,       nan], dtype=float128)
+    >>> import numpy as np
+    >>> integrale.trapezoid(lambda x: np.sqrt(4 - x*x), 0, 2, 8) == integrale.trapezoid(1, 0, 2, 8)
+    True"""))
 midpoint = _one_rule("midpoint", _rule_doc(
     "The open composite midpoint rule M over N equal steps of [a, b].",
     _ONE_RULE_RETURNS.format(what="M"), """    >>> import integrale
@@ -231,4 +257,6 @@ rules.__doc__ = _rule_doc(
     >>> integrale.rules(1, [0, -3], 1, 4)
     Traceback (most recent call last):
     ...
-    integrale.InvalidOperationError: case 1: Invalid floating point operation.""")
+    integrale.InvalidOperationError: case 1: Invalid floating point operation.
+    >>> integrale.rules("exp(-x^2)", -1, 1, 10).simpson
+    1.4936498965088869263""")

@@ -47,8 +47,10 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     Parameters
     ----------
     cases : dask.dataframe.DataFrame or dask.bag.Bag
-        A DataFrame with the columns of `integrale.batch`, or a Bag of dicts with those keys
-        (a key that a dict leaves out is an empty field) or of rows of up to five texts.
+        A DataFrame with the columns of `integrale.batch` (``expression`` among them), or a
+        Bag of dicts with those keys (a key that a dict leaves out is an empty field) or of
+        rows of up to five texts. Expressions travel as texts (an `Integrand` pickles as its
+        text) and are compiled in the worker.
     output : {"text", "number"}, optional
         The results as texts (default) or as ``numpy.longdouble``, as in `integrale.batch`.
     workers : int, optional

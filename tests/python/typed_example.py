@@ -23,12 +23,31 @@ def first_failure(a: list[float]) -> str:
     return messages[0] if messages else f"none, T = {np.asarray(trapezoid)[0]}"
 
 
+def gauss_twice(steps: int) -> tuple[np.longdouble, np.longdouble]:
+    """S of exp(-x**2) on [-1, 1] as an expression compiled once and as a function of nodes."""
+    gauss = integrale.Integrand("exp(-x^2)")
+
+    def values(x: npt.NDArray[np.longdouble]) -> npt.ArrayLike:
+        result: npt.NDArray[np.longdouble] = np.exp(-x * x)
+        return result
+
+    compiled = integrale.rules(gauss, -1, 1, steps).simpson
+    called = integrale.rules(values, -1, 1, steps).simpson
+    return np.longdouble(compiled), np.longdouble(called)
+
+
 def main() -> int:
     errors = simpson_errors(2 ** np.arange(1, 8))
     assert bool(np.all(errors[1:] < errors[:-1]))
     assert first_failure([0.0, -3.0]) == "Invalid floating point operation."
     texts: integrale.TextRules = integrale.text_rules("3", "-1", "1", "10")
     assert texts.simpson == "1.49364989650889"
+    compiled, called = gauss_twice(64)
+    assert compiled == called == integrale.simpson(3, -1, 1, 64)
+    try:
+        integrale.Integrand("exp(-x^2")
+    except integrale.ExpressionError as error:
+        assert error.position == 9
     node: integrale.FailingNode | None = integrale.failing_node(2, -1, 1, 2)
     assert node is not None and node.error_class == "EInvalidOp"
     try:
