@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/real.h"
+#include "base/sse_control.h"
 #include "commands/calculator_case.h"
+#include "commands/case_integrand.h"
+#include "engine/block_integrand.h"
+#include "engine/integrand_kernels.h"
 #include "python/analysis_bindings.h"
 
 namespace integrale {
@@ -140,6 +146,65 @@ TEST(RuleCases, CallersOnSeveralThreadsGetTheirOwnAnswers) {
   for (std::size_t i = 0; i < callers.size(); ++i) {
     ExpectWindowsAnswers(callers[i].columns, callers[i].out, callers[i].failures, false,
                          "caller " + std::to_string(i));
+  }
+}
+
+// The first choice's root as a caller's function that also does what foreign code may do to the
+// floating-point unit: a flag raised for nothing (a root of −1 thrown away), another rounding
+// mode and flush-to-zero left behind.
+class CarelessRoot final : public BlockIntegrand {
+ public:
+  void Values(const Real* xs, std::size_t n, Real* out) const override {
+    for (std::size_t i = 0; i < n; ++i) {
+      out[i] = kernel::Root<UncheckedArithmetic>(xs[i]);
+    }
+    volatile Real minus_one = -1;
+    UncheckedArithmetic::Discard(std::sqrt(minus_one));
+    std::fesetround(FE_TOWARDZERO);
+    SetMxcsr(Mxcsr() | 0x8000);
+  }
+};
+
+// In place of the choice, the same integrand as an expression (on the pool too) and as a
+// function: the same values and failures, case for case, and a clean unit after.
+TEST(RuleCases, AnExpressionOrAFunctionGivesTheChoicesAnswers) {
+  CaseColumns columns(400, 24);
+  for (std::size_t i = 0; i < columns.choice.size(); ++i) {
+    columns.choice[i] = 1;
+  }
+  Outputs want(columns.choice.size());
+  const std::vector<RuleFailure> want_failures =
+      RunRuleCases(columns.Cases(), RuleSet::All, want.Spans(), false);
+  ASSERT_FALSE(want_failures.empty());
+  const SharedExpression root = CompileCaseExpression("sqrt(4-x^2)");
+  const CarelessRoot careless;
+  struct Run {
+    const char* name;
+    const CaseExpression* expression;
+    const BlockIntegrand* function;
+    unsigned threads;
+  };
+  for (const Run& run : {Run{"an expression on the pool", root.get(), nullptr, 0},
+                         Run{"an expression on one thread", root.get(), nullptr, 1},
+                         Run{"a function", nullptr, &careless, 1}}) {
+    RuleCases cases = columns.Cases();
+    cases.expression = run.expression;
+    cases.function = run.function;
+    Outputs got(columns.choice.size());
+    const std::vector<RuleFailure> failures =
+        RunRuleCases(cases, RuleSet::All, got.Spans(), false, run.threads);
+    for (std::size_t i = 0; i < columns.choice.size(); ++i) {
+      EXPECT_TRUE(SameReal(want.closed[i], got.closed[i])) << run.name << ", case " << i;
+      EXPECT_TRUE(SameReal(want.open[i], got.open[i])) << run.name << ", case " << i;
+      EXPECT_TRUE(SameReal(want.interpolated[i], got.interpolated[i]))
+          << run.name << ", case " << i;
+    }
+    ASSERT_EQ(want_failures.size(), failures.size()) << run.name;
+    for (std::size_t f = 0; f < failures.size(); ++f) {
+      EXPECT_EQ(want_failures[f].index, failures[f].index) << run.name;
+      EXPECT_EQ(want_failures[f].error, failures[f].error) << run.name;
+    }
+    EXPECT_TRUE(FloatEnvironmentIsStandard()) << run.name;
   }
 }
 
