@@ -19,9 +19,11 @@
 namespace integrale {
 
 // f at xs[0], …, xs[n − 1], written to out. An exception it throws passes through the rules
-// unchanged. It is called on the rules' thread, and on the pool's threads too unless the run
-// stays on one thread (a CallLimits of one thread, engine/stop_request.h): an integrand that
-// throws, or that must run on its caller's thread, is run so.
+// (engine/integrand_rules.h) unchanged; the callers that answer a case's error take it for the
+// case's, all but Stopped (engine/stop_request.h), which gives up the whole call. It is called
+// on the rules' thread, and on the pool's threads too unless the run stays on one thread (a
+// CallLimits of one thread): an integrand that throws, or must run on its caller's thread, is
+// run so.
 class BlockIntegrand {
  public:
   virtual void Values(const Real* xs, std::size_t n, Real* out) const = 0;

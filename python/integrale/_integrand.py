@@ -107,6 +107,10 @@ Choice = Union[npt.ArrayLike, Integrand, NodeFunction]
 
 def _is_choice_text(text: str) -> bool:
     """A text that the calculator's choice field reads, such as "3": a choice, as before."""
+    try:
+        text.encode("utf-8")
+    except UnicodeEncodeError:  # a lone surrogate: no field holds it
+        return False
     _, failures = _native.parse_integers([text])
     return not failures
 

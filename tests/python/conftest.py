@@ -17,10 +17,11 @@ def cli():
     return path
 
 
-def run_cli_batch(cli, rows):
-    """integrale-cli --batch on rows of five texts: its answer lines."""
+def run_cli_batch(cli, rows, options=()):
+    """integrale-cli --batch on rows of five texts (or of what the options ask for, such as
+    --espressioni): its answer lines."""
     lines = "".join("\t".join(row) + "\n" for row in rows)
-    done = subprocess.run([cli, "--batch"], input=lines.encode(), capture_output=True,
+    done = subprocess.run([cli, "--batch", *options], input=lines.encode(), capture_output=True,
                           timeout=120, check=True)
     return done.stdout.decode().split("\n")[:-1]
 
