@@ -81,6 +81,24 @@ def test_a_field_that_a_dict_leaves_out_is_empty(client):
         assert list(got.error_class) == ["", "", "", "EConvertError"]
 
 
+def test_expressions_travel_as_texts_to_the_workers(client):
+    # Texts and Integrands, a bad text, failures of the rules, a choice beside an expression
+    # and a choice alone.
+    rows = [("exp(-x^2)", None, "-1", "1", "10"), ("sqrt(4-x*x", None, "0", "1", "4"),
+            ("1/x", None, "0", "1", "4"), ("sen(x)/x", None, "-1", "1", "2"),
+            ("x^-2", "2", "1", "2", "4"), (None, "2", "1", "2", "4")]
+    frame = pd.DataFrame(rows * 20, columns=["expression", "choice", "a", "b", "n"])
+    frame["expression"] = [integrale.Integrand(text) if i % 2 and text in ("exp(-x^2)", "1/x")
+                           else text for i, text in enumerate(frame["expression"])]
+    expected = answers(frame)
+    assert set(expected.error_class) == {"", "EExpressionError", "EZeroDivide", "EInvalidOp"}
+    got = compute(integrale.dask.batch(dd.from_pandas(frame, npartitions=6)), client)
+    pd.testing.assert_frame_equal(got, expected)
+    records = dask.bag.from_sequence(frame.to_dict("records"), npartitions=4)
+    got = compute(integrale.dask.batch(records, output="number"), client)
+    pd.testing.assert_frame_equal(got.reset_index(drop=True), answers(frame, output="number"))
+
+
 @pytest.mark.parametrize("scheduler", ["threads", "sync"])
 def test_the_local_schedulers_give_the_same_answers(cases, scheduler):
     lazy = integrale.dask.batch(dd.from_pandas(cases, npartitions=4))

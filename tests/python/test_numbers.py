@@ -353,14 +353,16 @@ def test_an_error_of_another_kind_on_the_pools_threads_fails_only_its_case():
         _core.run_rules(choice, zeros, a, b, steps, None, 3, False)
 
 
-def test_the_gil_is_released_while_the_rules_run():
+@pytest.mark.parametrize("integrand", [3, integrale.Integrand("exp(-x*x)")],
+                         ids=["a choice", "an expression"])
+def test_the_gil_is_released_while_the_rules_run(integrand):
     def python_ran_during_the_rules():
         started = threading.Event()
         finished = []
 
         def long_calculation():
             started.set()
-            integrale.trapezoid(3, -1, 1, 5_000_000)
+            integrale.trapezoid(integrand, -1, 1, 5_000_000)
             finished.append(True)
 
         worker = threading.Thread(target=long_calculation)

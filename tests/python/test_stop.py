@@ -20,6 +20,8 @@ LONG_CALLS = [
     # name, the call
     ("one case on the pool", lambda: integrale.trapezoid(3, -1, 1, LONG)),
     ("one case on one thread", lambda: integrale.simpson(3, -1, 1, LONG, workers=1)),
+    ("an expression", lambda: integrale.simpson("exp(-x^2)", -1, 1, LONG)),
+    ("a function", lambda: integrale.simpson(lambda x: np.exp(-x * x), -1, 1, LONG)),
     ("a few large cases", lambda: integrale.rules(3, -1, 1, np.full(8, LONG // 8))),
     ("many cases", lambda: integrale.rules([1, 2, 3, 4, 5], 0.5, 1, np.full((1000, 5), 20000))),
     ("many cases on one thread",
