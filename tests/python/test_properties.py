@@ -1,6 +1,7 @@
 """Every public function under any Python object in any parameter: a call returns, or raises
 TypeError, ValueError or an integrale.Error, quickly for small inputs; never a crash, a hang or
-another exception. Failing calls keep the interpreter's memory flat."""
+another exception, but for the very exception that a function in the choice's place raised.
+Failing calls keep the interpreter's memory flat."""
 
 import inspect
 from datetime import timedelta
@@ -33,6 +34,7 @@ VALID_CALLS = {
     integrale.exact: {"choice": 3, "a": -1, "b": 1, "exponent": 0, "workers": None},
     integrale.exact_kind: {"choice": 3, "a": -1, "b": 1, "exponent": 0, "workers": None},
     integrale.failing_node: {**VALID_CASE, "workers": None},
+    integrale.Integrand: {"text": "exp(-x^2)"},
     integrale.batch: {"cases": [["3", "", "-1", "1", "4"]], "output": "text", "workers": None},
     integrale.dask.batch: {"cases": dd.from_pandas(pd.DataFrame(
         {"choice": ["3"], "a": ["-1"], "b": ["1"], "n": ["4"]}), npartitions=1),
@@ -121,7 +123,7 @@ def call_cleanly(function, arguments):
 def test_the_calls_name_every_public_function_and_parameter():
     public = {getattr(integrale, name) for name in integrale.__all__
               if inspect.isfunction(getattr(integrale, name))}
-    public.add(integrale.dask.batch)
+    public.update({integrale.dask.batch, integrale.Integrand})
     assert public == set(VALID_CALLS)
     for function, call in VALID_CALLS.items():
         assert set(inspect.signature(function).parameters) == set(call), function
@@ -152,6 +154,72 @@ def test_any_objects_in_every_parameter(function, data):
     call_cleanly(function, arguments)
 
 
+class Hostile(Exception):
+    """What a hostile function raises: it must come out of the call as it is."""
+
+
+def raising(x):
+    raise Hostile(x.size)
+
+
+# Functions of nodes as a careless or hostile user writes them: values of a wrong shape, of no
+# number, not finite, of another type; exceptions; nodes written into; calls of the package
+# inside. Each call returns, raises an allowed error, or raises the function's Hostile.
+hostile_functions = st.one_of(
+    st.sampled_from([
+        raising, lambda x: None, lambda x: "1", lambda x: x[:-1], lambda x: np.stack([x, x]),
+        lambda x: x.reshape(-1, 1), lambda x: np.full_like(x, np.nan), lambda x: -x / 0.0,
+        lambda x: x.astype(object), lambda x: np.array([object()] * x.size),
+        lambda x: [[v] for v in x], lambda x: x.astype(np.clongdouble), lambda x: iter(x),
+        lambda x: np.ma.masked_array(x, mask=x > 0.5), lambda x: x.__imul__(2),
+        lambda x: x + integrale.trapezoid(3, 0, 1, 2), lambda: 0, np.sqrt, np.log, len, type,
+        lambda x: pd.Series(x), lambda x: np.where(x > 0.5, np.inf, x), lambda x: x * 1e4931,
+    ]),
+    anything.map(lambda value: lambda x: value))
+integrand_texts = st.one_of(
+    texts, st.sampled_from(["exp(-x^2)", "sqrt(4-x*x", "x^2147483648", "1/x", "x^-1",
+                            "(" * 300, "sin(" * 40 + "x" + ")" * 40, "x" * 4097, "pi^e^x",
+                            "arcsen(x)", "log(0*x)", "ln(-x)", "10^4000*x"]),
+    st.text(st.sampled_from("x()+-*/^.0123456789Ee sqrtexpln"), max_size=20))
+
+
+def _integrand_or_text(text):
+    try:
+        return integrale.Integrand(text)
+    except integrale.ExpressionError:
+        return text
+
+
+integrands = st.one_of(hostile_functions, integrand_texts, integrand_texts.map(_integrand_or_text))
+CHOICE_CALLS = [function for function, call in VALID_CALLS.items() if "choice" in call
+                and function not in (integrale.text_rules, integrale.calculate)]
+
+
+@pytest.mark.filterwarnings("ignore::DeprecationWarning", "ignore::RuntimeWarning")
+@pytest.mark.parametrize("function", CHOICE_CALLS, ids=lambda f: f.__qualname__)
+@settings(PROPERTIES, max_examples=40)
+@given(integrand=integrands, exponent=st.one_of(st.none(), anything))
+def test_any_integrand_in_the_choices_place(function, integrand, exponent):
+    arguments = {**VALID_CALLS[function], "choice": integrand, "exponent": exponent}
+    try:
+        call_cleanly(function, arguments)
+    except Hostile as error:
+        assert integrand is raising and error.args and error.__traceback__ is not None
+
+
+@pytest.mark.filterwarnings("ignore::DeprecationWarning", "ignore::RuntimeWarning")
+@settings(PROPERTIES, max_examples=60)
+@given(cells=st.lists(st.one_of(integrand_texts, integrands, scalars), max_size=4),
+       choice=st.lists(st.one_of(st.none(), texts), min_size=4, max_size=4))
+def test_any_expression_cells_in_a_batch(cells, choice):
+    frame = pd.DataFrame({"expression": pd.Series(cells, dtype=object),
+                          "choice": pd.Series(choice[:len(cells)], dtype=object),
+                          "a": "-1", "b": "1", "n": "4"})
+    for batch in (integrale.batch, lambda cases: integrale.dask.batch(
+            dd.from_pandas(cases, npartitions=1)).compute(scheduler="sync")):
+        call_cleanly(batch, {"cases": frame})
+
+
 # Arguments whose broadcast holds 2^40 cases: each is small, or a view of one number, and what
 # the cases would need (terabytes) must be refused before any of it is allocated.
 def _huge_view():
@@ -173,6 +241,10 @@ def test_very_large_shapes_are_refused_before_allocating(function, name, call):
         call(function)
 
 
+def _raising_value_error(x):
+    raise ValueError(x.size)
+
+
 def _resident_bytes():
     with open("/proc/self/statm") as statm:
         return int(statm.read().split()[1]) * 4096
@@ -187,6 +259,9 @@ FAILING_CALLS = [
     lambda: integrale.simpson(1, None, 1, 4),
     lambda: integrale.midpoint(1, 0, 1, 2**40),
     lambda: integrale.failing_node(1, 0, 1, 4, workers=0),
+    lambda: integrale.Integrand("sqrt(4-x*x"),
+    lambda: integrale.rules(lambda x: x[:1], 0, 1, 4),
+    lambda: integrale.trapezoid(_raising_value_error, 0, 1, 4),
 ]
 
 
