@@ -19,7 +19,8 @@ CaseValues CaseValuesOf(const CaseAnswer& answer) {
 }
 
 CalculationOutcome RunCalculation(const CaseValues& values) {
-  const CaseKernel kernel = KernelOf(values.choice, values.exponent, values.expression.get(), values.function);
+  const CaseKernel kernel =
+      KernelOf(values.choice, values.exponent, values.expression.get(), values.function);
   CalculationOutcome outcome;
   NodeNote note;
   try {

@@ -1,6 +1,6 @@
 // What the library knows of a case's integrand, whether a choice, an expression or a function of
-// the caller's: its name, its checked value at a node and its true integral. The tables and the pictures ask here, so that
-// an expression goes wherever a choice goes.
+// the caller's: its name, its checked value at a node and its true integral. The tables and the
+// pictures ask here, so that an expression goes wherever a choice goes.
 #pragma once
 
 #include <string>

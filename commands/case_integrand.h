@@ -1,7 +1,7 @@
 // The integrand of a case: one of the window's five choices, an expression of the user's own
-// compiled once, or a function of the caller's (engine/block_integrand.h). The window's Calculate, the tool's cases and the library's rows run either
-// through the same rules with the same noting of nodes, so that an expression case fails with
-// the window's classes and texts.
+// compiled once, or a function of the caller's (engine/block_integrand.h). The window's Calculate,
+// the tool's cases and the library's rows run either through the same rules with the same noting of
+// nodes, so that an expression case fails with the window's classes and texts.
 #pragma once
 
 #include <cstdint>

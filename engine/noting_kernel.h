@@ -40,9 +40,7 @@ struct NotingKernel {
     }
   }
   // A block kernel's blocks pass through: they are unchecked, so none raises an error to note.
-  void Values(const Real* xs, std::size_t n, Real* out) const
-    requires BlockKernel<Kernel>
-  {
+  void Values(const Real* xs, std::size_t n, Real* out) const requires BlockKernel<Kernel> {
     kernel.Values(xs, n, out);
   }
   std::uint64_t Cost() const { return kernel.Cost(); }

@@ -72,7 +72,9 @@ CallIntegrand::CallIntegrand(const py::object& integrand) {
 }
 
 void BindIntegrands(py::module_& m) {
-  py::class_<CompiledExpression>(m, "Expression", "An expression compiled once for the rules.");
+  // Opaque to Python: the package's Integrand holds it beside its text.
+  const py::class_<CompiledExpression> compiled(m, "Expression",
+                                                "An expression compiled once for the rules.");
   m.def("compile_expression", &CompileText, py::arg("text"),
         "Compiles an expression text (UTF-8 bytes); gives (Expression, '', 0), or (None, the "
         "error's text, its 1-based byte) for a text that is no expression.");

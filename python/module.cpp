@@ -216,8 +216,9 @@ std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFa
   FlatArray<Real> open(n);
   FlatArray<Real> interpolated(n);
   const CallIntegrand f(integrand);
-  const RuleCases cases{SpanOf(choice), SpanOf(exponent), SpanOf(lower), SpanOf(upper),
-                        SpanOf(steps),  f.Expression().get(), f.Function()};
+  RuleCases cases{SpanOf(choice), SpanOf(exponent), SpanOf(lower), SpanOf(upper), SpanOf(steps)};
+  cases.expression = f.Expression().get();
+  cases.function = f.Function();
   const RuleOutputs outputs{SpanOf(closed), SpanOf(open), SpanOf(interpolated)};
   std::vector<RuleFailure> failures = Unlocked(
       threads,
@@ -435,8 +436,8 @@ PYBIND11_MODULE(_core, m) {
          unsigned threads) {
         const CallIntegrand f(integrand);
         const CaseValues values = CaseValuesOf(choice, exponent, a, b, steps, f);
-        std::optional<NodeAnswer> node =
-            Unlocked(threads, [&values] { return FailingNodeOf(values); }, &f);
+        std::optional<NodeAnswer> node = Unlocked(
+            threads, [&values] { return FailingNodeOf(values); }, &f);
         return node ? py::make_tuple(ScalarOf(node->x), node->error_class, node->error)
                     : py::object(py::none());
       },
