@@ -18,36 +18,41 @@ docs: deps
 	cmake --preset default
 	cmake --build --preset default --target integrale_python_docs
 
-# The fuzzers run first so that the test runner's summary closes the output.
-test: deps fuzz-smoke test-default test-release test-sanitize test-tsan
+# The fuzzers run first, and the time of each stage closes the output.
+test:
+	@scripts/timed-stages "$(MAKE)" deps fuzz-smoke test-default test-release test-sanitize test-tsan
+
+# The tests of a preset run side by side, one a core; the tests that share something (the X
+# display, the screen reader) or take every core (clang-tidy) say so to the test runner.
+CTEST_JOBS ?= $(shell nproc)
 
 # The unit and offscreen tests alone, without the lint and the end-to-end tests: seconds.
 test-unit: deps
 	cmake --preset default
 	cmake --build --preset default
-	ctest --preset unit
+	ctest --preset unit --parallel $(CTEST_JOBS)
 
 test-default:
 	cmake --preset default
 	cmake --build --preset default
-	ctest --preset default
+	ctest --preset default --parallel $(CTEST_JOBS)
 
 # The build type of packagers and users: it must build, and its unit tests are cheap.
 test-release:
 	cmake --preset release
 	cmake --build --preset release
-	ctest --preset release
+	ctest --preset release --parallel $(CTEST_JOBS)
 
 test-sanitize:
 	cmake --preset sanitize
 	cmake --build --preset sanitize
-	ctest --preset sanitize
+	ctest --preset sanitize --parallel $(CTEST_JOBS)
 
 # ThreadSanitizer on the tests of the pool, the rules, the batch tool and the module's cases.
 test-tsan:
 	cmake --preset tsan
 	cmake --build --preset tsan
-	ctest --preset tsan
+	ctest --preset tsan --parallel $(CTEST_JOBS)
 
 FUZZ_SECONDS ?= 600
 fuzz-smoke fuzz: deps
