@@ -276,8 +276,8 @@ FlatArray<T> ArrayOf(const std::vector<T>& values) {
 }
 
 // One case's numbers on the call's integrand.
-CaseValues CaseValuesOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-                        const FlatArray<Real>& b, std::int32_t steps, const CallIntegrand& f) {
+CaseValues CallCaseValues(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
+                          const FlatArray<Real>& b, std::int32_t steps, const CallIntegrand& f) {
   return {choice, exponent, RealOf(a), RealOf(b), steps, f.Expression(), f.Function()};
 }
 
@@ -286,7 +286,7 @@ py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Rea
                  const FlatArray<Real>& b, std::int32_t steps, int doublings,
                  const py::object& integrand, unsigned threads) {
   const CallIntegrand f(integrand);
-  const CaseValues values = CaseValuesOf(choice, exponent, a, b, steps, f);
+  const CaseValues values = CallCaseValues(choice, exponent, a, b, steps, f);
   const TableColumns columns = Unlocked(
       threads, [&values, doublings] { return TableColumnsOf(values, doublings); }, &f);
   py::dict table;
@@ -421,7 +421,7 @@ PYBIND11_MODULE(_core, m) {
       [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
          const FlatArray<Real>& b, const py::object& integrand, unsigned threads) {
         const CallIntegrand f(integrand);
-        const CaseValues values = CaseValuesOf(choice, exponent, a, b, 0, f);
+        const CaseValues values = CallCaseValues(choice, exponent, a, b, 0, f);
         const TrueValue answer = Unlocked(
             threads, [&values] { return TrueIntegral(values); }, &f);
         return std::make_pair(answer.kind, ScalarOf(answer.value));
@@ -435,7 +435,7 @@ PYBIND11_MODULE(_core, m) {
          const FlatArray<Real>& b, std::int32_t steps, const py::object& integrand,
          unsigned threads) {
         const CallIntegrand f(integrand);
-        const CaseValues values = CaseValuesOf(choice, exponent, a, b, steps, f);
+        const CaseValues values = CallCaseValues(choice, exponent, a, b, steps, f);
         std::optional<NodeAnswer> node = Unlocked(
             threads, [&values] { return FailingNodeOf(values); }, &f);
         return node ? py::make_tuple(ScalarOf(node->x), node->error_class, node->error)
