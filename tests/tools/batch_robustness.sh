@@ -122,12 +122,21 @@ exec {from_tool}<&-
   printf '3\t\t-1\t1\t10\n'
   for ((i = 0; i < 4; i++)); do printf '2\t\t1\t2\t2147483647\n'; done
 } >"$work/slow"
+# The process id is kept at once, as above; the coprocess's output is read through a copy of its
+# descriptor, which its variables' vanishing leaves open.
 coproc slow { exec "${limit[@]}" "$cli" --batch "$work/slow"; }
+slow_pid=$slow_PID
+exec {from_slow}<&"${slow[0]}"
 answer=""
-read -r -t 60 answer <&"${slow[0]}" || true
+read -r -t 60 answer <&"$from_slow" || true
 expect_eq "fast line before slow ones: answer" "$gauss" "$answer"
-kill -0 "$slow_PID" 2>/dev/null || fail "fast line before slow ones" "answered only at the end"
-kill "$slow_PID" 2>/dev/null || true
-wait "$slow_PID" 2>/dev/null || true
+if ! kill -0 "$slow_pid" 2>/dev/null; then
+  status=0
+  wait "$slow_pid" 2>/dev/null || status=$?
+  fail "fast line before slow ones" "the tool ended (status $status) before its slow lines"
+fi
+kill "$slow_pid" 2>/dev/null || true
+wait "$slow_pid" 2>/dev/null || true
+exec {from_slow}<&-
 
 finish
