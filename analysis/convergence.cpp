@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/case_integrand.h"
+#include "analysis/integrand_truth.h"
 
 namespace integrale {
 
@@ -49,8 +49,8 @@ void FillFigures(std::vector<ConvergenceRow>& rows, std::size_t k, const TrueVal
     row.interpolated_estimate = IfFinite((s1 - s) / 15);
   }
   if (k >= 2 && RowsOk(rows, k - 2, k)) {
-    const CalculationOutcome& r0 = rows[k - 2].outcome;
-    const CalculationOutcome& r1 = rows[k - 1].outcome;
+    const CaseOutcome& r0 = rows[k - 2].outcome;
+    const CaseOutcome& r1 = rows[k - 1].outcome;
     row.closed_order = ObservedOrder(*r0.closed, *r1.closed, t);
     row.open_order = ObservedOrder(*r0.open, *r1.open, m);
     row.interpolated_order = ObservedOrder(*r0.interpolated, *r1.interpolated, s);
@@ -69,7 +69,7 @@ ConvergenceTable RunConvergence(const CaseValues& values, int doublings,
   const int rows = doublings + 1;
   ConvergenceTable table;
   table.values = values;
-  table.true_value = TrueIntegral(values);
+  table.true_value = TrueIntegral(values.integrand, values.a, values.b);
   std::int64_t steps = values.steps;
   for (int k = 0; k < rows; ++k) {
     if (steps > std::numeric_limits<std::int32_t>::max() ||
@@ -84,7 +84,7 @@ ConvergenceTable RunConvergence(const CaseValues& values, int doublings,
     row_values.steps = static_cast<std::int32_t>(steps);
     ConvergenceRow& row = table.rows.emplace_back();
     row.steps = row_values.steps;
-    row.outcome = RunCalculation(row_values);
+    row.outcome = CalculateCase(row_values);
     FillFigures(table.rows, table.rows.size() - 1, table.true_value);
     steps *= 2;
   }

@@ -9,15 +9,15 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/calculation.h"
 #include "analysis/integrand_choices.h"
 #include "base/real.h"
+#include "commands/case_calculation.h"
 
 namespace integrale {
 
 struct ConvergenceRow {
   std::int32_t steps = 0;
-  CalculationOutcome outcome;
+  CaseOutcome outcome;
   // From T and M of this row, when both are known: T − I ≈ −2(M − I) for a smooth integrand,
   // so T − I ≈ 2(T − M)/3 and M − I ≈ −(T − M)/3.
   std::optional<Real> closed_estimate;

@@ -1,6 +1,5 @@
 #include "analysis/rule_nodes.h"
 
-#include "analysis/case_integrand.h"
 #include "base/errors.h"
 #include "engine/quadrature.h"
 
@@ -10,7 +9,7 @@ namespace {
 
 std::optional<Real> ValueAt(const CaseValues& values, Real x) {
   try {
-    return IntegrandAt(values, x);
+    return values.integrand.At(x);
   } catch (const Exception&) {
     return std::nullopt;
   }

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/calculation.h"
 #include "base/real.h"
+#include "commands/case_calculation.h"
 
 namespace integrale {
 

@@ -1,10 +1,12 @@
 #include "analysis/table_columns.h"
 
+#include <limits>
+
 namespace integrale {
 
 namespace {
 
-template <std::optional<Real> CalculationOutcome::*member>
+template <std::optional<Real> CaseOutcome::*member>
 std::optional<Real> OfOutcome(const ConvergenceRow& row) {
   return row.outcome.*member;
 }
@@ -21,9 +23,9 @@ using Row = ConvergenceRow;
 
 const std::array<TableColumn, 17> kTableColumns = {{
     {"N", "N", "n", Kind::Steps, nullptr},
-    {"T chiusa", "T", "trapezoid", Kind::Value, &OfOutcome<&CalculationOutcome::closed>},
-    {"M aperta", "M", "midpoint", Kind::Value, &OfOutcome<&CalculationOutcome::open>},
-    {"S interpolato", "S", "simpson", Kind::Value, &OfOutcome<&CalculationOutcome::interpolated>},
+    {"T chiusa", "T", "trapezoid", Kind::Value, &OfOutcome<&CaseOutcome::closed>},
+    {"M aperta", "M", "midpoint", Kind::Value, &OfOutcome<&CaseOutcome::open>},
+    {"S interpolato", "S", "simpson", Kind::Value, &OfOutcome<&CaseOutcome::interpolated>},
     {"stima err. T", "stima_errore_T", "trapezoid_estimate", Kind::Difference,
      &OfRow<&Row::closed_estimate>},
     {"stima err. M", "stima_errore_M", "midpoint_estimate", Kind::Difference,
@@ -59,6 +61,46 @@ std::string_view TrueValueWord(TrueValueKind kind) {
       break;
   }
   return "fuori scala";
+}
+
+namespace {
+
+// The Real of a column in one row: NaN where the table has none.
+Real RealOf(const TableColumn& column, const ConvergenceTable& table, const ConvergenceRow& row) {
+  constexpr Real none = std::numeric_limits<Real>::quiet_NaN();
+  if (column.kind == ColumnKind::TrueValue) {
+    return table.true_value.kind == TrueValueKind::Value ? table.true_value.value : none;
+  }
+  // A failing row keeps no figure, not even the rules that ran before the error.
+  const std::optional<Real> figure = row.outcome.Ok() ? column.figure(row) : std::nullopt;
+  return figure ? *figure : none;
+}
+
+bool HoldsReals(ColumnKind kind) {
+  return kind == ColumnKind::Value || kind == ColumnKind::Difference || kind == ColumnKind::Order ||
+         kind == ColumnKind::TrueValue;
+}
+
+}  // namespace
+
+TableColumns TableColumnsOf(const CaseValues& values, int doublings) {
+  const ConvergenceTable table = RunConvergence(values, doublings);
+  TableColumns columns;
+  columns.exact_kind = table.true_value.kind;
+  columns.cut_short = table.cut_short;
+  columns.reals.resize(kTableColumns.size());
+  for (const ConvergenceRow& row : table.rows) {
+    for (std::size_t i = 0; i < kTableColumns.size(); ++i) {
+      if (HoldsReals(kTableColumns[i].kind)) {
+        columns.reals[i].push_back(RealOf(kTableColumns[i], table, row));
+      }
+    }
+    columns.steps.push_back(row.steps);
+    const std::optional<CaseError>& error = row.outcome.error;
+    columns.error_class.emplace_back(error ? error->ClassName() : "");
+    columns.error.push_back(error ? error->Text() : "");
+  }
+  return columns;
 }
 
 }  // namespace integrale

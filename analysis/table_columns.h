@@ -4,8 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/convergence.h"
 #include "base/real.h"
@@ -38,5 +41,19 @@ extern const std::array<TableColumn, 17> kTableColumns;
 // The word the table writes for the kind of the true value: "valore", "nessuno", "divergente",
 // "fuori scala".
 std::string_view TrueValueWord(TrueValueKind kind);
+
+// The table's rows as columns, in the order of kTableColumns, for a caller that hands columns on
+// (the Python module's NumPy arrays): reals holds each column of Real figures (the true value's
+// included), NaN where a row has none, and is empty at the columns of the other kinds;
+// error_class and error are "" in a row that was computed.
+struct TableColumns {
+  std::vector<std::int32_t> steps;
+  std::vector<std::vector<Real>> reals;
+  std::vector<std::string> error_class;
+  std::vector<std::string> error;
+  TrueValueKind exact_kind = TrueValueKind::None;
+  bool cut_short = false;
+};
+TableColumns TableColumnsOf(const CaseValues& values, int doublings);
 
 }  // namespace integrale

@@ -2,11 +2,42 @@
 // message text that the error box shows (without the period the box appends).
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
 
 namespace integrale {
+
+// The error classes, most general first, named as the classes below: whatever reports an error
+// (the window's boxes, the command-line tool, the Python module) names it by these. The last is
+// the rejection of an expression text (expression/expression_error.h), which the window never
+// meets.
+enum class ErrorClass : std::uint8_t {
+  Exception,
+  EMathError,
+  EInvalidOp,
+  EZeroDivide,
+  EOverflow,
+  EConvertError,
+  EOutOfMemory,
+  EOutOfResources,
+  EExpressionError,
+};
+
+inline constexpr std::size_t kErrorClassCount =
+    static_cast<std::size_t>(ErrorClass::EExpressionError) + 1;
+
+// "EZeroDivide": the class's name, as the fatal error text shows it.
+constexpr std::string_view ErrorClassName(ErrorClass error_class) {
+  constexpr std::array<std::string_view, kErrorClassCount> kNames = {
+      "Exception",     "EMathError",   "EInvalidOp",      "EZeroDivide",      "EOverflow",
+      "EConvertError", "EOutOfMemory", "EOutOfResources", "EExpressionError",
+  };
+  return kNames[static_cast<std::size_t>(error_class)];
+}
 
 class Exception : public std::exception {
  public:
@@ -14,8 +45,9 @@ class Exception : public std::exception {
 
   const std::string& Message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
-  // The class's own name, as the fatal error text shows it ("EZeroDivide").
-  virtual std::string_view ClassName() const noexcept { return "Exception"; }
+  // The most derived of the classes above that this error is.
+  virtual ErrorClass Class() const noexcept { return ErrorClass::Exception; }
+  std::string_view ClassName() const noexcept { return ErrorClassName(Class()); }
 
  private:
   std::string message_;
@@ -24,19 +56,19 @@ class Exception : public std::exception {
 // Error classes with the constructors of their base, or with one fixed message. A class name
 // and a base cannot stand in parentheses, so the arguments go in bare.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define INTEGRALE_ERROR_CLASS(Name, Base)                                  \
-  class Name : public Base {                                               \
-   public:                                                                 \
-    using Base::Base;                                                      \
-    std::string_view ClassName() const noexcept override { return #Name; } \
+#define INTEGRALE_ERROR_CLASS(Name, Base)                                   \
+  class Name : public Base {                                                \
+   public:                                                                  \
+    using Base::Base;                                                       \
+    ErrorClass Class() const noexcept override { return ErrorClass::Name; } \
   }
 
 // An error class whose every object carries the one message Text.
-#define INTEGRALE_FIXED_ERROR_CLASS(Name, Base, Text)                      \
-  class Name : public Base {                                               \
-   public:                                                                 \
-    Name() : Base(Text) {}                                                 \
-    std::string_view ClassName() const noexcept override { return #Name; } \
+#define INTEGRALE_FIXED_ERROR_CLASS(Name, Base, Text)                       \
+  class Name : public Base {                                                \
+   public:                                                                  \
+    Name() : Base(Text) {}                                                  \
+    ErrorClass Class() const noexcept override { return ErrorClass::Name; } \
   }
 // NOLINTEND(bugprone-macro-parentheses)
 
@@ -53,7 +85,7 @@ INTEGRALE_FIXED_ERROR_CLASS(EOverflow, EMathError, "Floating point overflow");
 class EOutOfMemory : public Exception {
  public:
   EOutOfMemory() : Exception("Out of memory") {}
-  std::string_view ClassName() const noexcept override { return "EOutOfMemory"; }
+  ErrorClass Class() const noexcept override { return ErrorClass::EOutOfMemory; }
 
  protected:
   explicit EOutOfMemory(std::string message) : Exception(std::move(message)) {}
@@ -64,7 +96,7 @@ class EOutOfMemory : public Exception {
 class EOutOfResources : public EOutOfMemory {
  public:
   explicit EOutOfResources(std::string message) : EOutOfMemory(std::move(message)) {}
-  std::string_view ClassName() const noexcept override { return "EOutOfResources"; }
+  ErrorClass Class() const noexcept override { return ErrorClass::EOutOfResources; }
 };
 
 #undef INTEGRALE_FIXED_ERROR_CLASS

@@ -11,15 +11,14 @@ namespace {
 QuitRequestHook quit_request_hook = nullptr;
 
 // Steps 6 and 7. The evaluator shows Edit1 only for x^n before every evaluation: always the same
-// store, so it is made once, before the first evaluation. An expression has no Edit1 to show.
-void RunRules(CalculatorFields& fields, CalculatorValues& values, NodeNote& note,
-              const CaseExpression* expression) {
-  const bool exponent_visible =
-      expression == nullptr && ChoiceOf(values.FunctionChoice).takes_exponent;
+// store, so it is made once, before the first evaluation. Another integrand has no Edit1 to show.
+void RunRules(const CaseIntegrand& integrand, CalculatorFields& fields, CalculatorValues& values,
+              NodeNote& note) {
+  const bool exponent_visible = integrand.TakesExponent();
   const auto show_exponent = [&fields, exponent_visible] {
     fields.Edit1Visible = exponent_visible;
   };
-  const CaseKernel kernel = KernelOf(values.FunctionChoice, values.Exponent, expression);
+  const CaseKernel kernel = integrand.Kernel();
   values.ClosedResult = RunCaseRule(CaseRule::kClosed, kernel, values.LowerBound, values.UpperBound,
                                     values.StepCount, note, show_exponent);
   values.OpenResult = RunCaseRule(CaseRule::kOpen, kernel, values.LowerBound, values.UpperBound,
@@ -32,8 +31,9 @@ void DefaultIfEmpty(std::string& text, const char* default_text) {
   }
 }
 
-// Steps 1 and 2.
-void ReadChoice(CalculatorFields& fields, CalculatorValues& values) {
+}  // namespace
+
+CaseIntegrand ReadChoice(CalculatorFields& fields, CalculatorValues& values) {
   // 1. The exponent is read for every choice, so a bad one stops even an unused calculation.
   DefaultIfEmpty(fields.Edit1, "0");
   values.Exponent = ParseIntegerText(fields.Edit1);
@@ -43,17 +43,10 @@ void ReadChoice(CalculatorFields& fields, CalculatorValues& values) {
   const std::int32_t choice = ParseIntegerText(fields.Edit8);
   values.FunctionChoice = ClampChoice(choice);
   fields.Edit8 = FormatIntegerText(values.FunctionChoice);
+  return CaseIntegrand::OfChoice(values.FunctionChoice, values.Exponent);
 }
 
-}  // namespace
-
-void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, NodeNote& note,
-                          const CaseExpression* expression) {
-  // 1, 2. An expression stands in place of the choice and the exponent: neither field is read.
-  if (expression == nullptr) {
-    ReadChoice(fields, values);
-  }
-
+void ReadLimits(CalculatorFields& fields, CalculatorValues& values) {
   // 3, 4. The limits have no default: an empty field is a conversion error.
   values.LowerBound = ParseRealText(fields.Edit3);
   values.UpperBound = ParseRealText(fields.Edit4);
@@ -61,18 +54,28 @@ void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, No
   // 5. No range check: zero and negative counts go on to the rules.
   DefaultIfEmpty(fields.Edit5, "4");
   values.StepCount = ParseIntegerText(fields.Edit5);
+}
+
+void CalculateOn(const CaseIntegrand& integrand, CalculatorFields& fields, CalculatorValues& values,
+                 NodeNote& note) {
+  ReadLimits(fields, values);
 
   // 6, 7.
-  RunRules(fields, values, note, expression);
+  RunRules(integrand, fields, values, note);
 
   // 8-10. The combination is formed only after T and M are shown, so its overflow leaves them.
   fields.Edit2 = FormatRealText(values.ClosedResult);
   fields.Edit6 = FormatRealText(values.OpenResult);
   values.InterpolatedResult = InterpolatedValue(values.ClosedResult, values.OpenResult);
   fields.Edit7 = FormatRealText(values.InterpolatedResult);
+}
+
+void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, NodeNote& note) {
+  const CaseIntegrand integrand = ReadChoice(fields, values);
+  CalculateOn(integrand, fields, values, note);
 
   // 11.
-  if (expression == nullptr && !ChoiceOf(values.FunctionChoice).takes_exponent) {
+  if (!integrand.TakesExponent()) {
     fields.Edit1.clear();
     fields.Edit1Visible = true;
   }

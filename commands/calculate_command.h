@@ -68,11 +68,18 @@ struct CalculatorValues {
 // arose, and propagates.
 void Calculate(CalculatorFields& fields, CalculatorValues& values);
 // The same, with an evaluator that notes each node it evaluates checked, so that an error raised
-// by the integrand can be traced to its node (engine/noting_kernel.h). With an expression, it
-// integrates the expression instead of a choice: Edit8 and Edit1 are neither read nor written,
-// FunctionChoice and Exponent stay as they were, and steps 3 to 10 are the window's.
-void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, NodeNote& note,
-                          const CaseExpression* expression = nullptr);
+// by the integrand can be traced to its node (engine/noting_kernel.h).
+void CalculateNotingNodes(CalculatorFields& fields, CalculatorValues& values, NodeNote& note);
+
+// The press in its parts, for those that put another integrand in place of the choice. Steps 1
+// and 2: the exponent and the choice read, Edit8 normalised; the integrand they choose.
+CaseIntegrand ReadChoice(CalculatorFields& fields, CalculatorValues& values);
+// Steps 3 to 5: the limits and N read, N's default written.
+void ReadLimits(CalculatorFields& fields, CalculatorValues& values);
+// Steps 3 to 10 on an integrand: the limits and N read, T and M by the window's rules, the three
+// results written. Edit8 and Edit1 are neither read nor written.
+void CalculateOn(const CaseIntegrand& integrand, CalculatorFields& fields, CalculatorValues& values,
+                 NodeNote& note);
 
 // The quit request: posts the program's quit message (code 0) through the hook that the
 // application shell installs, and returns at once. Without a hook it does nothing.

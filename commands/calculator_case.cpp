@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "commands/error_box_text.h"
-#include "engine/noting_kernel.h"
-#include "engine/stop_request.h"
+#include "commands/calculate_command.h"
+#include "commands/case_expression.h"
+#include "numtext/number_text.h"
 
 namespace integrale {
 
@@ -16,27 +16,26 @@ CaseAnswer RunCase(CaseInput input) {
   fields.Edit4 = std::move(input.upper);
   fields.Edit5 = std::move(input.steps);
   CaseAnswer answer;
-  NodeNote note;
-  try {
-    if (input.expression) {
-      answer.expression = CompileCaseExpression(std::move(*input.expression));
-    }
-    CalculateNotingNodes(fields, answer.values, note, answer.expression.get());
-    answer.closed = std::move(fields.Edit2);
-    answer.open = std::move(fields.Edit6);
-    answer.interpolated = std::move(fields.Edit7);
-  } catch (const Stopped&) {
-    // The caller's request, not an error of the case: it leaves the case unanswered.
-    ResetFloatEnvironment();
-    throw;
-  } catch (...) {
-    const WindowError error = CurrentWindowError();
-    answer.error_class = error.error_class;
-    answer.error = ErrorBoxText(error.message);
-    if (note.evaluating) {
-      answer.failing_node = note.node;
-    }
-    ResetFloatEnvironment();
+  CalculatorValues values;
+  answer.outcome.error = CatchCaseError([&](NodeNote& /*note*/) {
+    // 1, 2. An expression stands in place of the choice and the exponent: neither field is read.
+    answer.read.integrand =
+        input.expression
+            ? CaseIntegrand::OfExpression(CompileCaseExpression(std::move(*input.expression)))
+            : ReadChoice(fields, values);
+    ReadLimits(fields, values);
+  });
+  answer.read.a = values.LowerBound;
+  answer.read.b = values.UpperBound;
+  answer.read.steps = values.StepCount;
+  if (!answer.Ok()) {
+    return answer;
+  }
+  answer.outcome = CalculateCase(answer.read);
+  if (answer.Ok()) {
+    answer.closed = FormatRealText(*answer.outcome.closed);
+    answer.open = FormatRealText(*answer.outcome.open);
+    answer.interpolated = FormatRealText(*answer.outcome.interpolated);
   }
   return answer;
 }

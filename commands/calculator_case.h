@@ -6,10 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "base/real.h"
-#include "commands/calculate_command.h"
-#include "commands/case_integrand.h"
-#include "commands/window_error.h"
+#include "commands/case_calculation.h"
 
 namespace integrale {
 
@@ -29,32 +26,27 @@ struct CaseAnswer {
   std::string closed;
   std::string open;
   std::string interpolated;
-  // The window's values as the calculation left them: the numbers it read (the exponent
-  // included), then T, M and S as far as it got.
-  CalculatorValues values;
-  // The expression of an expression case, once compiled: the integrand in place of the choice.
-  SharedExpression expression;
-  // The error that ended it, as the window names it, and the text of its error box; none when it
-  // succeeded.
-  std::optional<ErrorClass> error_class;
-  std::string error;
-  // The abscissa whose evaluation of the integrand raised the error; none for an error of a text
-  // or of the rules' own arithmetic (the step h, an abscissa, a sum, the combination).
-  std::optional<Real> failing_node;
+  // The numbers the texts were read into, as far as they were read: the integrand (the choice
+  // with its exponent, or the compiled expression), a, b and N.
+  CaseValues read;
+  // T, M and S as far as the calculation got, and the error that ended it.
+  CaseOutcome outcome;
 
-  bool Ok() const { return !error_class.has_value(); }
+  bool Ok() const { return outcome.Ok(); }
+  const std::optional<CaseError>& Error() const { return outcome.error; }
   // The calculation stopped at a text that is not a number (steps 1 to 5) or not an expression,
-  // before any rule ran: then the values below the one that failed are not meaningful.
+  // before any rule ran: then the numbers below the one that failed are not meaningful.
   bool InputError() const {
-    return error_class == ErrorClass::EConvertError || error_class == ErrorClass::EExpressionError;
+    return outcome.error && (outcome.error->error_class == ErrorClass::EConvertError ||
+                             outcome.error->error_class == ErrorClass::EExpressionError);
   }
 };
 
-// Runs Calculate on a fresh window's fields filled with the input, on the compiled expression
-// when the input has one (a text that is no expression fails first, as EExpressionError with
-// its "espressione non valida: …"). Catches every error, reports
-// it in the error box's words and resets the floating-point environment after it, as the
-// window's error reporting does, so that the next calculation starts clean.
+// Reads the texts as a fresh window's Calculate reads its fields (a text that is no expression
+// fails first, as EExpressionError with its "espressione non valida: …"), then calculates the
+// case (commands/case_calculation.h) and writes its results as the window writes them. Every
+// error is the answer's, the floating-point environment reset after it; only the caller's stop
+// request passes through.
 CaseAnswer RunCase(CaseInput input);
 
 }  // namespace integrale

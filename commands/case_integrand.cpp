@@ -4,30 +4,61 @@
 
 #include "base/arithmetic.h"
 #include "engine/integrand_choices.h"
-#include "expression/compile_expression.h"
 
 namespace integrale {
 
-SharedExpression CompileCaseExpression(std::string text) {
-  ExpressionProgram program = CompileExpression(text);
-  return std::make_shared<const CaseExpression>(
-      CaseExpression{std::move(text), std::move(program)});
+namespace {
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+
+}  // namespace
+
+CaseIntegrand CaseIntegrand::OfChoice(std::int32_t choice, std::int32_t exponent) {
+  static_cast<void>(ChoiceOf(choice));
+  return CaseIntegrand(ChoiceIntegrand{choice, exponent});
 }
 
-CaseKernel KernelOf(std::int32_t choice, std::int32_t exponent, const CaseExpression* expression,
-                    const BlockIntegrand* function) {
-  if (function != nullptr) {
-    return BlockIntegrandKernel{function};
-  }
-  if (expression != nullptr) {
-    return ExpressionKernel{&expression->program};
-  }
-  return std::visit([](const auto& kernel) -> CaseKernel { return kernel; },
-                    ChoiceOf(choice).kernel(exponent));
+CaseIntegrand CaseIntegrand::OfExpression(SharedExpression expression) {
+  return CaseIntegrand(std::move(expression));
 }
 
-Real KernelAt(const CaseKernel& kernel, Real x) {
-  return std::visit([x](const auto& k) { return k.template At<CheckedArithmetic>(x); }, kernel);
+CaseIntegrand CaseIntegrand::OfFunction(const BlockIntegrand* function) {
+  return CaseIntegrand(function);
+}
+
+std::string CaseIntegrand::Name() const {
+  return std::visit(
+      Overloaded{
+          [](const ChoiceIntegrand& c) { return IntegrandName(c.choice, c.exponent); },
+          [](const SharedExpression& e) { return e->text; },
+          [](const BlockIntegrand*) { return std::string("f(x)"); },
+      },
+      what_);
+}
+
+CaseKernel CaseIntegrand::Kernel() const {
+  return std::visit(
+      Overloaded{
+          [](const ChoiceIntegrand& c) {
+            return std::visit([](const auto& kernel) -> CaseKernel { return kernel; },
+                              ChoiceOf(c.choice).kernel(c.exponent));
+          },
+          [](const SharedExpression& e) -> CaseKernel { return ExpressionKernel{&e->program}; },
+          [](const BlockIntegrand* f) -> CaseKernel { return BlockIntegrandKernel{f}; },
+      },
+      what_);
+}
+
+Real CaseIntegrand::At(Real x) const {
+  return std::visit([x](const auto& k) { return k.template At<CheckedArithmetic>(x); }, Kernel());
+}
+
+bool CaseIntegrand::TakesExponent() const {
+  const ChoiceIntegrand* choice = Choice();
+  return choice != nullptr && ChoiceOf(choice->choice).takes_exponent;
 }
 
 }  // namespace integrale

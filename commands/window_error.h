@@ -3,36 +3,16 @@
 // here, so that an error of another kind is named alike everywhere.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 #include "base/errors.h"
 
 namespace integrale {
 
-// The error classes of base/errors.h, most general first, and the rejection of an expression
-// text (expression/expression_error.h), which the window never meets.
-enum class ErrorClass : std::uint8_t {
-  Exception,
-  EMathError,
-  EInvalidOp,
-  EZeroDivide,
-  EOverflow,
-  EConvertError,
-  EOutOfMemory,
-  EOutOfResources,
-  EExpressionError,
-};
-
-inline constexpr std::size_t kErrorClassCount =
-    static_cast<std::size_t>(ErrorClass::EExpressionError) + 1;
-
-// "EZeroDivide": the class's name, as Exception::ClassName gives it.
-std::string_view ErrorClassName(ErrorClass error_class);
-
-// The class of an error object: its most derived class among the enumeration's.
-ErrorClass ErrorClassOf(const Exception& error);
+// The class of an error object: its most derived class among ErrorClass's.
+inline ErrorClass ErrorClassOf(const Exception& error) noexcept {
+  return error.Class();
+}
 
 // An error's class and message (without the error box's period).
 struct WindowError {

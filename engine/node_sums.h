@@ -19,6 +19,7 @@
 #include "base/arithmetic.h"
 #include "base/checked.h"
 #include "base/real.h"
+#include "engine/call_limits.h"
 #include "engine/compute_pool.h"
 #include "engine/stop_request.h"
 
@@ -36,23 +37,16 @@ struct NodeSchedule {
   std::uint64_t slice_work = 1024;
   std::uint64_t block_work = 1u << 15;
   // Helpers: the pool threads that may work on this thread's blocks beside it; 0 keeps the run
-  // on this thread. By default as many as the pool's budget leaves beside this thread.
+  // on this thread. By default as many as the call's limits allow (engine/call_limits.h).
   std::optional<unsigned> helpers = std::nullopt;
   // The threads that share the work; the process's pool when null.
   ComputePool* pool = nullptr;
-  // The caller's limits where it set them (engine/stop_request.h): a request to stop, asked
-  // between chunks and blocks, and a narrower thread count than the pool's budget.
+  // The caller's request to stop where it set one (engine/call_limits.h), asked between chunks
+  // and blocks.
   StopRequest* stop = CurrentCallLimits().stop;
-  std::optional<unsigned> threads = CurrentCallLimits().threads;
 
   ComputePool& Pool() const { return pool != nullptr ? *pool : ComputePool::OfProcess(); }
-  unsigned Helpers() const {
-    if (helpers.has_value()) {
-      return *helpers;
-    }
-    const unsigned budget = Pool().Threads();
-    return std::clamp(threads.value_or(budget), 1u, budget) - 1;
-  }
+  unsigned Helpers() const { return helpers.has_value() ? *helpers : HelpersOfCall(Pool()); }
   void ThrowIfStopped() const {
     if (stop != nullptr) [[unlikely]] {
       stop->ThrowIfRequested();

@@ -1,15 +1,15 @@
-// A caller's way to stop a long computation and to narrow its threads, for the calls it makes
-// on its own thread. The caller's test (Python's check for signals, say) may be valid on its own
-// thread only: it is asked there, at most once per kStopPollInterval; every other thread sees its
-// answer through a flag. A computation that sees the request throws Stopped between two blocks
-// of its work, which no error report of the window takes for one of its errors. With no request
-// set, every check is one test of a null pointer, and every value is the same bit for bit.
+// A caller's way to stop a long computation, for the calls it makes on its own thread (set among
+// the call's limits, engine/call_limits.h). The caller's test (Python's check for signals, say) may
+// be valid on its own thread only: it is asked there, at most once per kStopPollInterval; every
+// other thread sees its answer through a flag. A computation that sees the request throws Stopped
+// between two blocks of its work, which no error report of the window takes for one of its errors.
+// With no request set, every check is one test of a null pointer, and every value is the same bit
+// for bit.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <exception>
-#include <optional>
 #include <thread>
 
 namespace integrale {
@@ -61,28 +61,6 @@ class StopRequest {
   std::thread::id owner_;
   std::chrono::steady_clock::time_point next_test_{};
   std::atomic<bool> requested_{false};
-};
-
-// What the calls on this thread are bound by: a stop request, and at most `threads` threads of
-// computation at once (this one included; none: the pool's budget).
-struct CallLimits {
-  StopRequest* stop = nullptr;
-  std::optional<unsigned> threads;
-};
-
-// The limits of this thread's calls, none unless a ScopedCallLimits is alive on it.
-const CallLimits& CurrentCallLimits() noexcept;
-
-// Sets the limits of this thread's calls for its lifetime, and puts the earlier ones back.
-class ScopedCallLimits {
- public:
-  explicit ScopedCallLimits(const CallLimits& limits) noexcept;
-  ~ScopedCallLimits();
-  ScopedCallLimits(const ScopedCallLimits&) = delete;
-  ScopedCallLimits& operator=(const ScopedCallLimits&) = delete;
-
- private:
-  CallLimits earlier_;
 };
 
 }  // namespace integrale

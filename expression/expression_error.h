@@ -44,7 +44,7 @@ class EExpressionError : public Exception {
   explicit EExpressionError(ExpressionError error)
       : Exception(ExpressionErrorText(error)), error_(std::move(error)) {}
   const ExpressionError& Error() const noexcept { return error_; }
-  std::string_view ClassName() const noexcept override { return "EExpressionError"; }
+  ErrorClass Class() const noexcept override { return ErrorClass::EExpressionError; }
 
  private:
   ExpressionError error_;

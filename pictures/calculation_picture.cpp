@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/case_integrand.h"
 #include "analysis/rule_nodes.h"
 #include "base/errors.h"
-#include "commands/error_box_text.h"
-#include "engine/integrand_choices.h"
 #include "numtext/number_text.h"
 #include "pictures/pictures.h"
 #include "pictures/plot_frame.h"
@@ -24,12 +21,12 @@ using Inputs = CaseValues;
 // std::pow: the engine's product of |n| factors would cost up to 2^31 multiplications at each of
 // the curve's points, and its last bits do not show in a picture. The nodes are the engine's.
 std::optional<Real> CurveValueAt(const Inputs& in, Real x) {
-  if (!in.expression && ChoiceOf(in.choice).takes_exponent) {
-    const Real y = std::pow(x, static_cast<Real>(in.exponent));
+  if (in.integrand.TakesExponent()) {
+    const Real y = std::pow(x, static_cast<Real>(in.integrand.Choice()->exponent));
     return std::isfinite(y) ? std::optional<Real>(y) : std::nullopt;
   }
   try {
-    return IntegrandAt(in, x);
+    return in.integrand.At(x);
   } catch (const Exception&) {
     return std::nullopt;
   }
@@ -120,9 +117,9 @@ void DrawRectangles(SvgPicture& picture, const PlotFrame& frame, const Inputs& i
   }
 }
 
-std::vector<LegendLine> Legend(const Inputs& in, const CalculationOutcome& outcome) {
+std::vector<LegendLine> Legend(const Inputs& in, const CaseOutcome& outcome) {
   std::vector<LegendLine> lines;
-  lines.push_back({"f(x) = " + IntegrandName(in), Swatch::Line, kCurveStyle});
+  lines.push_back({"f(x) = " + in.integrand.Name(), Swatch::Line, kCurveStyle});
   const bool drawn = ShapesDrawn(in);
   // The window's own labels and texts.
   if (outcome.Ok()) {
@@ -133,11 +130,11 @@ std::vector<LegendLine> Legend(const Inputs& in, const CalculationOutcome& outco
     lines.push_back(
         {"Valore interpolato = " + FormatRealText(*outcome.interpolated), Swatch::None, ""});
   } else {
-    lines.push_back({"Errore: " + ErrorBoxText(outcome.error->message), Swatch::None, ""});
+    lines.push_back({"Errore: " + outcome.error->Text(), Swatch::None, ""});
   }
-  if (outcome.failing_node) {
-    lines.push_back({"nodo che fallisce: x = " + FormatRealText(*outcome.failing_node), Swatch::Dot,
-                     kFailingStyle});
+  if (outcome.error && outcome.error->failing_node) {
+    lines.push_back({"nodo che fallisce: x = " + FormatRealText(*outcome.error->failing_node),
+                     Swatch::Dot, kFailingStyle});
   }
   if (!drawn) {
     lines.push_back({"N = " + FormatIntegerText(in.steps) + ": solo la curva", Swatch::None, ""});
@@ -147,7 +144,7 @@ std::vector<LegendLine> Legend(const Inputs& in, const CalculationOutcome& outco
 
 }  // namespace
 
-std::string CalculationPicture(const CaseValues& values, const CalculationOutcome& outcome) {
+std::string CalculationPicture(const CaseValues& values, const CaseOutcome& outcome) {
   const Inputs& in = values;
   const DataRange x = Widened({std::min(in.a, in.b), std::max(in.a, in.b)});
   const std::vector<Sample> curve = CurveSamples(in, x);
@@ -158,7 +155,7 @@ std::string CalculationPicture(const CaseValues& values, const CalculationOutcom
   const PlotFrame frame(x, y, y_ticks, legend.size());
 
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
-  frame.DrawTitle(picture, "INTEGRALE: " + IntegrandName(in) + " da a = " + FormatRealText(in.a) +
+  frame.DrawTitle(picture, "INTEGRALE: " + in.integrand.Name() + " da a = " + FormatRealText(in.a) +
                                " a b = " + FormatRealText(in.b) +
                                ", N = " + FormatIntegerText(in.steps));
   frame.DrawAxes(picture, RoundTicks(x), y_ticks, "x", "f(x)");
@@ -166,8 +163,8 @@ std::string CalculationPicture(const CaseValues& values, const CalculationOutcom
   DrawRectangles(picture, frame, in, nodes.open);
   picture.Line(frame.At(x.lo, 0), frame.At(x.hi, 0), R"(stroke="#606060")");
   DrawCurve(picture, frame, curve);
-  if (outcome.failing_node) {
-    picture.Circle(frame.At(*outcome.failing_node, 0), 6, Data(kFailingStyle));
+  if (outcome.error && outcome.error->failing_node) {
+    picture.Circle(frame.At(*outcome.error->failing_node, 0), 6, Data(kFailingStyle));
   }
   frame.DrawLegend(picture, legend);
   // The curve met the integrand's failures on purpose: the next calculation starts clean.

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/case_integrand.h"
 #include "analysis/integrand_choices.h"
 #include "analysis/table_columns.h"
 #include "numtext/number_text.h"
@@ -189,12 +188,12 @@ std::string ConvergencePicture(const CaseValues& values, const ConvergenceTable&
   const std::vector<Tick> y_ticks = DecadeTicks(y);
   const PlotFrame frame(x, y, y_ticks, legend.size());
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
-  frame.DrawTitle(picture,
-                  "Convergenza: " + IntegrandName(values) + " da a = " + FormatRealText(values.a) +
-                      " a b = " + FormatRealText(values.b) +
-                      (table.true_value.kind == TrueValueKind::Divergent
-                           ? " (" + std::string(TrueValueWord(TrueValueKind::Divergent)) + ")"
-                           : ""));
+  frame.DrawTitle(
+      picture, "Convergenza: " + values.integrand.Name() + " da a = " + FormatRealText(values.a) +
+                   " a b = " + FormatRealText(values.b) +
+                   (table.true_value.kind == TrueValueKind::Divergent
+                        ? " (" + std::string(TrueValueWord(TrueValueKind::Divergent)) + ")"
+                        : ""));
   frame.DrawAxes(picture, StepTicks(table), y_ticks, "N",
                  actual ? "|errore| vero" : "|errore| stimato");
   std::vector<Box> labels;

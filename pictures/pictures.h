@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "analysis/calculation.h"
 #include "analysis/convergence.h"
+#include "commands/case_calculation.h"
 
 namespace integrale {
 
@@ -16,7 +16,7 @@ inline constexpr int kMaxDrawnSteps = 400;
 // One calculation: the integrand over [a, b], the closed rule's trapezoids and the open rule's
 // rectangles, axes with labels, the three results (or the error) in the legend, and the node at
 // which the calculation failed, if it failed at one.
-std::string CalculationPicture(const CaseValues& values, const CalculationOutcome& outcome);
+std::string CalculationPicture(const CaseValues& values, const CaseOutcome& outcome);
 
 // A convergence table of the case: each rule's error against N on log-log axes (actual where
 // the true value is known, estimated otherwise), with the slopes of order 2 and 4 as guides; an

@@ -7,9 +7,11 @@
 #include <tuple>
 #include <utility>
 
+#include "commands/case_expression.h"
 #include "commands/error_box_text.h"
 #include "engine/stop_request.h"
 #include "expression/expression_error.h"
+#include "python/bindings.h"
 
 namespace py = pybind11;
 
@@ -71,7 +73,22 @@ CallIntegrand::CallIntegrand(const py::object& integrand) {
   }
 }
 
-void BindIntegrands(py::module_& m) {
+std::optional<CaseIntegrand> CallIntegrand::Integrand() const {
+  if (expression_) {
+    return CaseIntegrand::OfExpression(expression_);
+  }
+  if (function_) {
+    return CaseIntegrand::OfFunction(&*function_);
+  }
+  return std::nullopt;
+}
+
+CaseIntegrand CallIntegrand::IntegrandOr(std::int32_t choice, std::int32_t exponent) const {
+  std::optional<CaseIntegrand> integrand = Integrand();
+  return integrand ? std::move(*integrand) : CaseIntegrand::OfChoice(choice, exponent);
+}
+
+void init_integrands(py::module_& m) {
   // Opaque to Python: the package's Integrand holds it beside its text.
   const py::class_<CompiledExpression> compiled(m, "Expression",
                                                 "An expression compiled once for the rules.");

@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "base/real.h"
@@ -41,8 +42,10 @@ class CallIntegrand {
   // None, a CompiledExpression or the wrapper of a function. Made and destroyed with the GIL.
   explicit CallIntegrand(const pybind11::object& integrand);
 
-  const SharedExpression& Expression() const { return expression_; }
-  const BlockIntegrand* Function() const { return function_ ? &*function_ : nullptr; }
+  // The call's integrand, none where the choice is the integrand.
+  std::optional<CaseIntegrand> Integrand() const;
+  // The call's integrand, else the choice's with its exponent.
+  CaseIntegrand IntegrandOr(std::int32_t choice, std::int32_t exponent) const;
   // A function runs on the calling thread alone: Python's exceptions do not cross threads.
   bool OnCallingThreadOnly() const { return function_.has_value(); }
   bool RestoreError() const { return function_ && function_->RestoreError(); }
@@ -51,8 +54,5 @@ class CallIntegrand {
   SharedExpression expression_;
   std::optional<PythonIntegrand> function_;
 };
-
-// The class Expression and compile_expression.
-void BindIntegrands(pybind11::module_& m);
 
 }  // namespace integrale

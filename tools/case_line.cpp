@@ -49,22 +49,22 @@ CaseLine SplitCaseLine(std::string_view line, LineForm form) {
 }
 
 void AppendAnswerLine(const CaseAnswer& answer, const AnswerFormat& format, std::string& out) {
-  // S is the one the window formed and showed, not formed again here.
-  const CalculatorValues& values = answer.values;
+  // S is the one the calculation formed and showed, not formed again here.
+  const CaseOutcome& outcome = answer.outcome;
   if (format.json) {
-    out += answer.Ok() ? nlohmann::ordered_json{{"T", ExactRealText(values.ClosedResult)},
-                                                {"M", ExactRealText(values.OpenResult)},
-                                                {"S", ExactRealText(values.InterpolatedResult)}}
+    out += answer.Ok() ? nlohmann::ordered_json{{"T", ExactRealText(*outcome.closed)},
+                                                {"M", ExactRealText(*outcome.open)},
+                                                {"S", ExactRealText(*outcome.interpolated)}}
                              .dump()
-                       : ErrorJson(ErrorClassName(*answer.error_class), answer.error);
+                       : ErrorJson(outcome.error->ClassName(), outcome.error->Text());
   } else if (!answer.Ok()) {
-    out += answer.error;
+    out += outcome.error->Text();
   } else if (format.numbers == NumberStyle::Exact) {
-    out += ExactRealText(values.ClosedResult);
+    out += ExactRealText(*outcome.closed);
     out += '\t';
-    out += ExactRealText(values.OpenResult);
+    out += ExactRealText(*outcome.open);
     out += '\t';
-    out += ExactRealText(values.InterpolatedResult);
+    out += ExactRealText(*outcome.interpolated);
   } else {
     out += answer.closed;
     out += '\t';

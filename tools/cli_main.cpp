@@ -53,30 +53,16 @@ int SavePicture(const CliOptions& options, const std::string& document) {
   return kExitOk;
 }
 
-// The picture of the calculation the window made. After a failure the library runs the same
-// rules on the values the window read, and so fails where the window failed, at the node it
-// reached; after a success the window's values are the outcome.
-std::string PictureOf(const CaseAnswer& answer) {
-  const CaseValues values = CaseValuesOf(answer);
-  if (!answer.Ok()) {
-    return CalculationPicture(values, RunCalculation(values));
-  }
-  CalculationOutcome outcome;
-  outcome.closed = answer.values.ClosedResult;
-  outcome.open = answer.values.OpenResult;
-  outcome.interpolated = answer.values.InterpolatedResult;
-  return CalculationPicture(values, outcome);
-}
-
 // The three results under the window's own labels, or the error box's text on standard error.
 // The picture is drawn also for a failing calculation, with its failing node, but not for a
 // text that is not a number, which leaves nothing to draw.
 int RunOneCalculation(const CliOptions& options) {
   const CaseAnswer answer = RunCase(options.input);
-  const int saved =
-      options.picture && !answer.InputError() ? SavePicture(options, PictureOf(answer)) : kExitOk;
+  const int saved = options.picture && !answer.InputError()
+                        ? SavePicture(options, CalculationPicture(answer.read, answer.outcome))
+                        : kExitOk;
   if (!answer.Ok()) {
-    static_cast<void>(WriteAll(STDERR_FILENO, answer.error + "\n"));
+    static_cast<void>(WriteAll(STDERR_FILENO, answer.Error()->Text() + "\n"));
     return kExitFailure;
   }
   if (saved != kExitOk) {
@@ -87,10 +73,10 @@ int RunOneCalculation(const CliOptions& options) {
                  answer.open + "\nValore interpolato = " + answer.interpolated + "\n");
   }
   // S as the window formed it: (2M + T) times the Real nearest 1/3.
-  const CalculatorValues& values = answer.values;
-  return Print("INTEGRALE(Formula chiusa)= " + ExactRealText(values.ClosedResult) +
-               "\nINTEGRALE(Formula aperta)= " + ExactRealText(values.OpenResult) +
-               "\nValore interpolato = " + ExactRealText(values.InterpolatedResult) + "\n");
+  const CaseOutcome& outcome = answer.outcome;
+  return Print("INTEGRALE(Formula chiusa)= " + ExactRealText(*outcome.closed) +
+               "\nINTEGRALE(Formula aperta)= " + ExactRealText(*outcome.open) +
+               "\nValore interpolato = " + ExactRealText(*outcome.interpolated) + "\n");
 }
 
 // The table's progress on standard error, once it has taken more than a second and only for a

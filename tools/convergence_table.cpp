@@ -7,10 +7,9 @@ TableOutcome RunConvergenceTable(const CaseInput& input, int doublings,
   // The window reads the texts: its errors, defaults and clamping of the choice stay its own.
   const CaseAnswer first = RunCase(input);
   if (first.InputError()) {
-    return {std::nullopt, {}, first.error};
+    return {std::nullopt, {}, first.Error()->Text()};
   }
-  const CaseValues values = CaseValuesOf(first);
-  return {RunConvergence(values, doublings, progress), values, ""};
+  return {RunConvergence(first.read, doublings, progress), first.read, ""};
 }
 
 }  // namespace integrale

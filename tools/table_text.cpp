@@ -8,7 +8,6 @@
 
 #include "analysis/table_columns.h"
 #include "base/errors.h"
-#include "commands/error_box_text.h"
 #include "numtext/number_text.h"
 
 namespace integrale {
@@ -18,9 +17,6 @@ namespace {
 const char* const kNotAvailable = "n.d.";
 
 // The error box's text of a failing row, as the window would show it.
-std::string ErrorTextOf(const CalculationError& error) {
-  return ErrorBoxText(error.message);
-}
 
 // x to the given number of significant digits, so that an error shows as "-6.13E-5" and not
 // with fifteen digits of which twelve are noise.
@@ -73,12 +69,12 @@ bool Shown(const TableColumn& column) {
 // A failing row keeps N and its error's text; its other cells are empty.
 std::string CellOf(const ConvergenceTable& table, const ConvergenceRow& row,
                    const TableColumn& column, NumberStyle style) {
-  const CalculationOutcome& outcome = row.outcome;
+  const CaseOutcome& outcome = row.outcome;
   switch (column.kind) {
     case ColumnKind::Steps:
       return FormatIntegerText(row.steps);
     case ColumnKind::ErrorText:
-      return outcome.Ok() ? "" : ErrorTextOf(*outcome.error);
+      return outcome.Ok() ? "" : outcome.error->Text();
     default:
       break;
   }
@@ -184,7 +180,7 @@ std::string TabSeparatedTable(const TableText& text) {
 std::string TableJson(const ConvergenceTable& table, const CaseValues& values) {
   nlohmann::ordered_json rows = nlohmann::ordered_json::array();
   for (const ConvergenceRow& row : table.rows) {
-    const CalculationOutcome& outcome = row.outcome;
+    const CaseOutcome& outcome = row.outcome;
     nlohmann::ordered_json& cells = rows.emplace_back(nlohmann::ordered_json::object());
     for (const TableColumn& column : kTableColumns) {
       const std::string key(column.json_key);
@@ -195,8 +191,7 @@ std::string TableJson(const ConvergenceTable& table, const CaseValues& values) {
         cells[key] = row.steps;
       } else if (column.kind == ColumnKind::ErrorText) {
         if (!outcome.Ok()) {
-          cells[key] = {{"classe", outcome.error->class_name},
-                        {"testo", ErrorTextOf(*outcome.error)}};
+          cells[key] = {{"classe", outcome.error->ClassName()}, {"testo", outcome.error->Text()}};
         }
       } else if (outcome.Ok()) {
         cells[key] = JsonNumber(column.figure(row));
@@ -206,9 +201,10 @@ std::string TableJson(const ConvergenceTable& table, const CaseValues& values) {
   const bool known = table.true_value.kind == TrueValueKind::Value;
   // An expression stands in place of the choice and its exponent.
   nlohmann::ordered_json document =
-      values.expression
-          ? nlohmann::ordered_json{{"espressione", values.expression->text}}
-          : nlohmann::ordered_json{{"funzione", values.choice}, {"esponente", values.exponent}};
+      values.integrand.Choice() != nullptr
+          ? nlohmann::ordered_json{{"funzione", values.integrand.Choice()->choice},
+                                   {"esponente", values.integrand.Choice()->exponent}}
+          : nlohmann::ordered_json{{"espressione", values.integrand.Name()}};
   document.update(nlohmann::ordered_json{
       {"a", ExactRealText(values.a)},
       {"b", ExactRealText(values.b)},

@@ -1,6 +1,6 @@
 // The calculation on numbers: the window's T, M, S and errors bit for bit, and the failing node
 // as the rules met it, in the single-thread and the shared paths of the rules.
-#include "analysis/calculation.h"
+#include "commands/case_calculation.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "commands/calculate_command.h"
 #include "engine/quadrature.h"
 #include "numtext/number_text.h"
+#include "tests/support/choice_case.h"
 
 namespace integrale {
 namespace {
@@ -58,11 +59,11 @@ WindowResult RunWindow(const Case& c) {
 }
 
 CaseValues ValuesOf(const Case& c) {
-  return {ParseIntegerText(c.choice), ParseIntegerText(c.exponent), ParseRealText(c.a),
-          ParseRealText(c.b), ParseIntegerText(c.steps)};
+  return ChoiceCase(ParseIntegerText(c.choice), ParseIntegerText(c.exponent), ParseRealText(c.a),
+                    ParseRealText(c.b), ParseIntegerText(c.steps));
 }
 
-TEST(RunCalculation, AsTheWindowComputesAndWhereItFails) {
+TEST(CalculateCase, AsTheWindowComputesAndWhereItFails) {
   ResetFloatEnvironment();
   const Case cases[] = {
       {"the README's quarter circle", "1", "0", "0", "2", "4", "", std::nullopt},
@@ -94,7 +95,7 @@ TEST(RunCalculation, AsTheWindowComputesAndWhereItFails) {
     ASSERT_EQ(std::string(c.want_error), window.error_class) << c.name << ": the window";
     const CaseValues values = ValuesOf(c);
     ResetFloatEnvironment();
-    const CalculationOutcome outcome = RunCalculation(values);
+    const CaseOutcome outcome = CalculateCase(values);
     EXPECT_TRUE(FloatEnvironmentIsStandard()) << c.name;
     if (window.error_class.empty()) {
       ASSERT_TRUE(outcome.Ok()) << c.name << ": " << outcome.error->message;
@@ -106,43 +107,43 @@ TEST(RunCalculation, AsTheWindowComputesAndWhereItFails) {
       continue;
     }
     ASSERT_FALSE(outcome.Ok()) << c.name;
-    EXPECT_EQ(window.error_class, outcome.error->class_name) << c.name;
+    EXPECT_EQ(window.error_class, outcome.error->ClassName()) << c.name;
     EXPECT_EQ(window.message, outcome.error->message) << c.name;
-    EXPECT_EQ(c.want_node.has_value(), outcome.failing_node.has_value()) << c.name;
-    if (c.want_node && outcome.failing_node) {
-      EXPECT_EQ(*c.want_node, *outcome.failing_node) << c.name;
+    EXPECT_EQ(c.want_node.has_value(), outcome.error->failing_node.has_value()) << c.name;
+    if (c.want_node && outcome.error->failing_node) {
+      EXPECT_EQ(*c.want_node, *outcome.error->failing_node) << c.name;
     }
   }
 }
 
-TEST(RunCalculation, KeepsWhatWasComputedBeforeTheError) {
+TEST(CalculateCase, KeepsWhatWasComputedBeforeTheError) {
   ResetFloatEnvironment();
   // T and M are 1E4932; 2M overflows in S.
-  const CalculationOutcome overflow = RunCalculation({5, 0, 0, ParseRealText("1E4932"), 1});
+  const CaseOutcome overflow = CalculateCase(ChoiceCase(5, 0, 0, ParseRealText("1E4932"), 1));
   ASSERT_TRUE(overflow.closed && overflow.open);
   EXPECT_FALSE(overflow.interpolated);
   // T succeeds on [-1, 3] with N = 2 (nodes -1, 3 and 1); M fails at its midpoint 0.
-  const CalculationOutcome midpoint = RunCalculation({2, 0, -1, 3, 2});
+  const CaseOutcome midpoint = CalculateCase(ChoiceCase(2, 0, -1, 3, 2));
   EXPECT_TRUE(midpoint.closed);
   EXPECT_FALSE(midpoint.open);
   // Out of the window's range of choices.
-  EXPECT_THROW(RunCalculation({6, 0, 0, 1, 4}), std::invalid_argument);
+  EXPECT_THROW(CaseIntegrand::OfChoice(6, 0), std::invalid_argument);
 }
 
 TEST(RunConvergence, RowsFiguresAndTheirTrueErrors) {
   ResetFloatEnvironment();
   // On [-1, 3] the node 0 comes with N = 2 and stays in every finer row; N = 1 misses it.
-  const ConvergenceTable failing = RunConvergence({2, 0, -1, 3, 1}, 2);
+  const ConvergenceTable failing = RunConvergence(ChoiceCase(2, 0, -1, 3, 1), 2);
   ASSERT_EQ(3u, failing.rows.size());
   EXPECT_TRUE(failing.rows[0].outcome.Ok());
   for (std::size_t k : {1u, 2u}) {
-    EXPECT_EQ("EInvalidOp", failing.rows[k].outcome.error->class_name);
-    EXPECT_EQ(0.0L, failing.rows[k].outcome.failing_node.value());
+    EXPECT_EQ("EInvalidOp", failing.rows[k].outcome.error->ClassName());
+    EXPECT_EQ(0.0L, failing.rows[k].outcome.error->failing_node.value());
     EXPECT_FALSE(failing.rows[k].closed_error);
   }
   EXPECT_FALSE(failing.rows[0].romberg) << "no row before it";
 
-  const ConvergenceTable gauss = RunConvergence({3, 0, -1, 1, 4}, 3);
+  const ConvergenceTable gauss = RunConvergence(ChoiceCase(3, 0, -1, 1, 4), 3);
   EXPECT_TRUE(FloatEnvironmentIsStandard());
   ASSERT_EQ(TrueValueKind::Value, gauss.true_value.kind);
   for (std::size_t k = 0; k < gauss.rows.size(); ++k) {

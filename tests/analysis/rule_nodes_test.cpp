@@ -11,6 +11,7 @@
 
 #include "base/real.h"
 #include "engine/power.h"
+#include "tests/support/choice_case.h"
 
 namespace integrale {
 namespace {
@@ -44,9 +45,9 @@ TEST(NodesOfRules, AreTheWalkOfTheRulesWithTheIntegrandsValues) {
     CaseValues values;
   };
   const Case cases[] = {
-      {"x^7 by tenths from 0.1", {5, 7, 0.1L, 1.1L, 10}},
-      {"exp(-x^2) backwards", {3, 0, 2, -1.3L, 7}},
-      {"x^-3 from 1/3", {5, -3, 1.0L / 3, 3, 9}},
+      {"x^7 by tenths from 0.1", ChoiceCase(5, 7, 0.1L, 1.1L, 10)},
+      {"exp(-x^2) backwards", ChoiceCase(3, 0, 2, -1.3L, 7)},
+      {"x^-3 from 1/3", ChoiceCase(5, -3, 1.0L / 3, 3, 9)},
   };
   for (const Case& c : cases) {
     const CaseValues& v = c.values;
@@ -61,8 +62,9 @@ TEST(NodesOfRules, AreTheWalkOfTheRulesWithTheIntegrandsValues) {
         const std::string node = std::string(c.name) + ", node " + std::to_string(i);
         EXPECT_TRUE(SameBits(want[i], got[i].x)) << node;
         ASSERT_TRUE(got[i].y) << node;
-        const Real y = v.choice == 5 ? RaiseToIntegerByLoop(v.exponent, got[i].x)
-                                     : std::exp(-got[i].x * got[i].x);
+        const ChoiceIntegrand& choice = *v.integrand.Choice();
+        const Real y = choice.choice == 5 ? RaiseToIntegerByLoop(choice.exponent, got[i].x)
+                                          : std::exp(-got[i].x * got[i].x);
         EXPECT_TRUE(SameBits(y, *got[i].y)) << node;
         const Real h = (v.b - v.a) / static_cast<Real>(v.steps);
         const Real product = v.a + (static_cast<Real>(i) + (midpoints ? 0.5L : 0)) * h;
@@ -76,7 +78,7 @@ TEST(NodesOfRules, AreTheWalkOfTheRulesWithTheIntegrandsValues) {
 TEST(NodesOfRules, GoOnPastAFailingNodeAndStopWhereTheStepFails) {
   ResetFloatEnvironment();
   // sin(x)/x on [-1, 1], N = 2: the closed rule's interior node 0 fails.
-  const RuleNodes sinc = NodesOfRules({2, 0, -1, 1, 2});
+  const RuleNodes sinc = NodesOfRules(ChoiceCase(2, 0, -1, 1, 2));
   ASSERT_EQ(3u, sinc.closed.size());
   EXPECT_EQ(-1, sinc.closed[0].x);
   EXPECT_EQ(0, sinc.closed[1].x);
@@ -87,9 +89,9 @@ TEST(NodesOfRules, GoOnPastAFailingNodeAndStopWhereTheStepFails) {
   EXPECT_EQ(0.5L, sinc.open[1].x);
   EXPECT_TRUE(FloatEnvironmentIsStandard());
   // N = 0: h = 1/0 fails before any node; b − a beyond the range likewise.
-  EXPECT_TRUE(NodesOfRules({3, 0, 0, 1, 0}).closed.empty());
+  EXPECT_TRUE(NodesOfRules(ChoiceCase(3, 0, 0, 1, 0)).closed.empty());
   const Real huge = 0x1p16383L;
-  const RuleNodes wide = NodesOfRules({3, 0, -huge, huge, 4});
+  const RuleNodes wide = NodesOfRules(ChoiceCase(3, 0, -huge, huge, 4));
   EXPECT_TRUE(wide.closed.empty() && wide.open.empty());
   EXPECT_TRUE(FloatEnvironmentIsStandard());
 }

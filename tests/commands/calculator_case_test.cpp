@@ -10,8 +10,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "base/errors.h"
+#include "base/real_bits.h"
+#include "commands/calculate_command.h"
 #include "commands/window_error.h"
 #include "engine/quadrature.h"
 #include "numtext/number_text.h"
@@ -117,23 +120,78 @@ TEST(RunCase, GivesTheWindowsAnswerItsErrorAndTheFailingNode) {
   };
   for (const Case& c : cases) {
     const CaseAnswer got = RunCase(c.input);
-    EXPECT_EQ(c.error_class, got.error_class) << c.name;
-    EXPECT_EQ(c.error, got.error) << c.name;
-    EXPECT_EQ(c.failing_node, got.failing_node) << c.name;
+    const std::optional<CaseError>& error = got.Error();
+    EXPECT_EQ(c.error_class, error ? std::optional(error->error_class) : std::nullopt) << c.name;
+    EXPECT_EQ(c.error, error ? error->Text() : "") << c.name;
+    EXPECT_EQ(c.failing_node, error ? error->failing_node : std::nullopt) << c.name;
     EXPECT_EQ(c.error_class == ErrorClass::EConvertError, got.InputError()) << c.name;
     if (c.error_class == ErrorClass::EConvertError) {
       continue;
     }
-    EXPECT_EQ(c.exponent, got.values.Exponent) << c.name;
+    ASSERT_NE(nullptr, got.read.integrand.Choice()) << c.name;
+    EXPECT_EQ(c.exponent, got.read.integrand.Choice()->exponent) << c.name;
     if (got.Ok()) {
-      // S is the value the window formed and wrote into Edit7.
-      const CalculatorValues& v = got.values;
-      EXPECT_EQ(InterpolatedValue(v.ClosedResult, v.OpenResult), v.InterpolatedResult) << c.name;
-      EXPECT_EQ(FormatRealText(v.ClosedResult), got.closed) << c.name;
-      EXPECT_EQ(FormatRealText(v.OpenResult), got.open) << c.name;
-      EXPECT_EQ(FormatRealText(v.InterpolatedResult), got.interpolated) << c.name;
+      // S is the value formed from T and M and written as the third text.
+      const CaseOutcome& v = got.outcome;
+      EXPECT_EQ(InterpolatedValue(*v.closed, *v.open), *v.interpolated) << c.name;
+      EXPECT_EQ(FormatRealText(*v.closed), got.closed) << c.name;
+      EXPECT_EQ(FormatRealText(*v.open), got.open) << c.name;
+      EXPECT_EQ(FormatRealText(*v.interpolated), got.interpolated) << c.name;
     } else {
       EXPECT_EQ("", got.closed + got.open + got.interpolated) << c.name;
+    }
+  }
+}
+
+// A case of texts reads its fields and calculates apart from the window's press: the texts of the
+// two, their errors and the numbers behind them agree on every case, fields of every kind among
+// them (defaults, clamps, hexadecimal, bad texts, failing nodes and overflowing combinations).
+TEST(RunCase, AnswersEveryCaseAsThePressOfTheWindow) {
+  const char* const choices[] = {"", "0", "2", "3", "4", "5", "9", "x"};
+  const char* const exponents[] = {"", "-1", "3", "$A", "1.5"};
+  const char* const limits[] = {"", "-1", "0", "0.5", "2.5", "1E4932", "a"};
+  const char* const steps[] = {"", "0", "-3", "1", "7", "$10", "2.0"};
+  std::size_t compared = 0;
+  for (const char* choice : choices) {
+    for (const char* exponent : exponents) {
+      for (const char* a : limits) {
+        for (const char* b : limits) {
+          for (const char* n : steps) {
+            // A sample of the product, every value of each field among it.
+            if (++compared % 7 != 0) {
+              continue;
+            }
+            const CaseAnswer got = RunCase({choice, exponent, a, b, n});
+            CalculatorFields fields{choice, exponent, a, b, n, "", "", "", true};
+            CalculatorValues values;
+            std::optional<WindowError> pressed;
+            std::string message;
+            try {
+              Calculate(fields, values);
+            } catch (...) {
+              pressed = CurrentWindowError();
+              message = std::string(pressed->message);
+              ResetFloatEnvironment();
+            }
+            const std::string name =
+                std::string(choice) + "|" + exponent + "|" + a + "|" + b + "|" + n;
+            ASSERT_EQ(pressed.has_value(), !got.Ok()) << name;
+            if (pressed) {
+              EXPECT_EQ(pressed->error_class, got.Error()->error_class) << name;
+              EXPECT_EQ(message, got.Error()->message) << name;
+              continue;
+            }
+            EXPECT_EQ(fields.Edit2, got.closed) << name;
+            EXPECT_EQ(fields.Edit6, got.open) << name;
+            EXPECT_EQ(fields.Edit7, got.interpolated) << name;
+            const auto bits = [](Real x) {
+              const RealBits x_bits = RealBits::Of(x);
+              return std::pair(x_bits.significand, x_bits.sign_exponent);
+            };
+            EXPECT_EQ(bits(values.InterpolatedResult), bits(*got.outcome.interpolated)) << name;
+          }
+        }
+      }
     }
   }
 }

@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "base/real.h"
+#include "engine/call_limits.h"
 #include "engine/integrand_kernels.h"
 #include "engine/integrand_rules.h"
+#include "engine/node_sums.h"
 
 namespace integrale {
 namespace {
@@ -202,18 +204,23 @@ struct ThreadCountingKernel {
   std::uint64_t Cost() const { return std::uint64_t{1} << 20; }
 };
 
+// Whatever the budget and the machine's cores, the rules compute on the calling thread and the
+// threads of their pool, never more of these than its budget: they start no thread of their own.
+// The pool starts its threads as work waits for them, so how many it has started is not asked.
 TEST(ComputePool, RulesStartNoThreadOfTheirOwn) {
-  std::atomic<std::size_t> most{0};
-  const ThreadCountingKernel kernel{&most};
   const auto no_effect = [] {};
-  // The first call may start the process's pool; later ones find it.
-  static_cast<void>(ClosedTrapezoidOf(0.0L, 1.0L, 8, kernel, no_effect));
-  const std::size_t threads = ThreadsOfThisProcess();
-  for (int call = 0; call < 3; ++call) {
-    most = 0;
-    static_cast<void>(ClosedTrapezoidOf(0.0L, 1.0L, 8, kernel, no_effect));
-    static_cast<void>(OpenMidpointOf(0.0L, 1.0L, 8, kernel, no_effect));
-    EXPECT_EQ(threads, most.load()) << "call " << call;
+  for (const unsigned budget : {1U, 2U, 8U, 64U}) {
+    ComputePool pool(budget);
+    // As many helpers as the call's limits allow, as by default.
+    const NodeSchedule schedule{.helpers = HelpersOfCall(pool), .pool = &pool};
+    const std::size_t before = ThreadsOfThisProcess();
+    std::atomic<std::size_t> most{0};
+    const ThreadCountingKernel kernel{&most};
+    for (int call = 0; call < 3; ++call) {
+      static_cast<void>(ClosedTrapezoidOf(0.0L, 1.0L, 8, kernel, no_effect, schedule));
+      static_cast<void>(OpenMidpointOf(0.0L, 1.0L, 8, kernel, no_effect, schedule));
+    }
+    EXPECT_LE(most.load(), before + budget) << "budget " << budget;
   }
   ResetFloatEnvironment();
 }

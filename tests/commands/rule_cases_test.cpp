@@ -1,7 +1,7 @@
-// The Python module's native paths as its threads drive them: many cases shared on the pool, and
-// callers on several threads at once (Python threads with the interpreter's lock released), each
-// answer bit for bit the window's Calculate on the same texts, its failures in array order.
-#include "python/rule_cases.h"
+// The runners of many cases as the module's threads drive them: many cases shared on the pool,
+// and callers on several threads at once (Python threads with the interpreter's lock released),
+// each answer bit for bit the window's Calculate on the same texts, its failures in array order.
+#include "commands/rule_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,22 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "analysis/table_columns.h"
 #include "base/real.h"
 #include "base/sse_control.h"
 #include "commands/calculator_case.h"
+#include "commands/case_expression.h"
 #include "commands/case_integrand.h"
 #include "engine/block_integrand.h"
+#include "engine/call_limits.h"
 #include "engine/integrand_kernels.h"
-#include "python/analysis_bindings.h"
+#include "tests/support/choice_case.h"
 
 namespace integrale {
 namespace {
@@ -51,7 +55,7 @@ struct CaseColumns {
       upper.push_back(static_cast<Real>(upper_quarters.back()) / 4);
     }
   }
-  RuleCases Cases() const { return {choice, exponent, lower, upper, steps}; }
+  RuleCases Cases() const { return {std::nullopt, choice, exponent, lower, upper, steps}; }
   CaseAnswer Window(std::size_t i) const {
     return RunCase({std::to_string(choice[i]), std::to_string(exponent[i]),
                     QuarterText(lower_quarters[i]), QuarterText(upper_quarters[i]),
@@ -81,9 +85,9 @@ void ExpectWindowsAnswers(const CaseColumns& columns, const Outputs& out,
     }
     const CaseAnswer want = columns.Window(i);
     if (want.Ok()) {
-      EXPECT_TRUE(SameReal(want.values.ClosedResult, out.closed[i])) << run << ", case " << i;
-      EXPECT_TRUE(SameReal(want.values.OpenResult, out.open[i])) << run << ", case " << i;
-      EXPECT_TRUE(SameReal(want.values.InterpolatedResult, out.interpolated[i]))
+      EXPECT_TRUE(SameReal(*want.outcome.closed, out.closed[i])) << run << ", case " << i;
+      EXPECT_TRUE(SameReal(*want.outcome.open, out.open[i])) << run << ", case " << i;
+      EXPECT_TRUE(SameReal(*want.outcome.interpolated, out.interpolated[i]))
           << run << ", case " << i;
       continue;
     }
@@ -93,8 +97,8 @@ void ExpectWindowsAnswers(const CaseColumns& columns, const Outputs& out,
     ASSERT_LT(next_failure, failures.size()) << run << ", case " << i << " failed unreported";
     const RuleFailure& failure = failures[next_failure++];
     EXPECT_EQ(i, failure.index) << run;
-    EXPECT_EQ(*want.error_class, failure.error_class) << run << ", case " << i;
-    EXPECT_EQ(want.error, failure.error) << run << ", case " << i;
+    EXPECT_EQ(want.Error()->error_class, failure.error.error_class) << run << ", case " << i;
+    EXPECT_EQ(want.Error()->Text(), failure.error.Text()) << run << ", case " << i;
   }
   if (!stop_at_first) {
     EXPECT_EQ(next_failure, failures.size()) << run << ": failures of cases that succeeded";
@@ -106,8 +110,10 @@ TEST(RuleCases, ManyCasesOnThePoolGiveTheWindowsAnswersInOrder) {
   for (const bool stop_at_first : {false, true}) {
     for (const unsigned threads : {1U, 2U, 4U, 0U}) {
       Outputs out(columns.choice.size());
+      const ScopedCallLimits limits(
+          {nullptr, threads == 0 ? std::nullopt : std::optional<unsigned>(threads)});
       const std::vector<RuleFailure> failures =
-          RunRuleCases(columns.Cases(), RuleSet::All, out.Spans(), stop_at_first, threads);
+          RunRuleCases(columns.Cases(), RuleSet::All, out.Spans(), stop_at_first);
       ExpectWindowsAnswers(columns, out, failures, stop_at_first,
                            std::to_string(threads) + " threads" +
                                (stop_at_first ? ", stopping at the first failure" : ""));
@@ -180,19 +186,17 @@ TEST(RuleCases, AnExpressionOrAFunctionGivesTheChoicesAnswers) {
   const CarelessRoot careless;
   struct Run {
     const char* name;
-    const CaseExpression* expression;
-    const BlockIntegrand* function;
-    unsigned threads;
+    CaseIntegrand integrand;
+    std::optional<unsigned> threads;
   };
-  for (const Run& run : {Run{"an expression on the pool", root.get(), nullptr, 0},
-                         Run{"an expression on one thread", root.get(), nullptr, 1},
-                         Run{"a function", nullptr, &careless, 1}}) {
-    RuleCases cases = columns.Cases();
-    cases.expression = run.expression;
-    cases.function = run.function;
+  for (const Run& run : {Run{"an expression on the pool", CaseIntegrand::OfExpression(root), {}},
+                         Run{"an expression on one thread", CaseIntegrand::OfExpression(root), 1},
+                         Run{"a function", CaseIntegrand::OfFunction(&careless), 1}}) {
+    // The choice and the exponent are not read beside the call's integrand.
+    RuleCases cases{run.integrand, {}, {}, columns.lower, columns.upper, columns.steps};
     Outputs got(columns.choice.size());
-    const std::vector<RuleFailure> failures =
-        RunRuleCases(cases, RuleSet::All, got.Spans(), false, run.threads);
+    const ScopedCallLimits limits({nullptr, run.threads});
+    const std::vector<RuleFailure> failures = RunRuleCases(cases, RuleSet::All, got.Spans(), false);
     for (std::size_t i = 0; i < columns.choice.size(); ++i) {
       EXPECT_TRUE(SameReal(want.closed[i], got.closed[i])) << run.name << ", case " << i;
       EXPECT_TRUE(SameReal(want.open[i], got.open[i])) << run.name << ", case " << i;
@@ -202,30 +206,31 @@ TEST(RuleCases, AnExpressionOrAFunctionGivesTheChoicesAnswers) {
     ASSERT_EQ(want_failures.size(), failures.size()) << run.name;
     for (std::size_t f = 0; f < failures.size(); ++f) {
       EXPECT_EQ(want_failures[f].index, failures[f].index) << run.name;
-      EXPECT_EQ(want_failures[f].error, failures[f].error) << run.name;
+      EXPECT_EQ(want_failures[f].error.Text(), failures[f].error.Text()) << run.name;
     }
     EXPECT_TRUE(FloatEnvironmentIsStandard()) << run.name;
   }
 }
 
 // The analysis calls of several threads at once: the same table and failing node as alone.
-TEST(RuleCases, TablesAndFailingNodesOnSeveralThreadsAsAlone) {
+TEST(CaseRunners, TablesAndFailingNodesOnSeveralThreadsAsAlone) {
   const std::vector<CaseValues> cases = {
-      {3, 0, -1, 1, 1000}, {5, -1, -1, 1, 64}, {1, 0, -2, 2.5L, 4000}, {2, 0, 0, 40, 3000}};
+      ChoiceCase(3, 0, -1, 1, 1000), ChoiceCase(5, -1, -1, 1, 64), ChoiceCase(1, 0, -2, 2.5L, 4000),
+      ChoiceCase(2, 0, 0, 40, 3000)};
   constexpr int kDoublings = 4;
   std::vector<TableColumns> alone;
-  std::vector<std::optional<NodeAnswer>> alone_nodes;
+  std::vector<std::optional<CaseError>> alone_nodes;
   for (const CaseValues& c : cases) {
     alone.push_back(TableColumnsOf(c, kDoublings));
-    alone_nodes.push_back(FailingNodeOf(c));
+    alone_nodes.push_back(CalculateCase(c).error);
   }
   std::vector<TableColumns> together(cases.size());
-  std::vector<std::optional<NodeAnswer>> together_nodes(cases.size());
+  std::vector<std::optional<CaseError>> together_nodes(cases.size());
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < cases.size(); ++i) {
     threads.emplace_back([&, i] {
       together[i] = TableColumnsOf(cases[i], kDoublings);
-      together_nodes[i] = FailingNodeOf(cases[i]);
+      together_nodes[i] = CalculateCase(cases[i]).error;
     });
   }
   for (std::thread& thread : threads) {
@@ -244,8 +249,8 @@ TEST(RuleCases, TablesAndFailingNodesOnSeveralThreadsAsAlone) {
     }
     ASSERT_EQ(alone_nodes[i].has_value(), together_nodes[i].has_value()) << "case " << i;
     if (alone_nodes[i]) {
-      EXPECT_EQ(alone_nodes[i]->x, together_nodes[i]->x) << "case " << i;
-      EXPECT_EQ(alone_nodes[i]->error, together_nodes[i]->error) << "case " << i;
+      EXPECT_EQ(alone_nodes[i]->failing_node, together_nodes[i]->failing_node) << "case " << i;
+      EXPECT_EQ(alone_nodes[i]->Text(), together_nodes[i]->Text()) << "case " << i;
     }
   }
 }

@@ -1,5 +1,5 @@
-// Many cases of five field texts, answered as the window answers each, shared among the cores
-// in chunks of rows, for the Python module's batch.
+// Many cases of five field texts, answered as the window answers each (commands/calculator_case.h),
+// shared among the cores in chunks of cases (commands/case_chunks.h).
 #pragma once
 
 #include <cstddef>
@@ -23,13 +23,15 @@ struct FieldColumns {
   std::span<const std::string> steps;
   std::span<const std::optional<std::string>> expression = {};
   std::size_t size() const { return choice.size(); }
+  CaseInput operator[](std::size_t i) const;
 };
 
-// The answer to every case, in their order. The cases run on at most `threads` threads at once,
-// this one included, each case on one of them; a single case shares its nodes among them
-// instead. A stop request of this thread's call limits (engine/stop_request.h) is asked before
-// each case and inside long ones; once it holds, the cases not yet done are given up and
-// Stopped thrown. The decimal mark must have been read (numtext/decimal_mark.h).
-std::vector<CaseAnswer> RunFieldCases(const FieldColumns& cases, unsigned threads);
+// The answer to every case, in their order, within the call's limits (engine/call_limits.h): on
+// at most its threads, each case on one of them (a single case shares its nodes among them
+// instead); once its stop request holds, the cases not yet done are given up and Stopped thrown.
+// The decimal mark must have been read (numtext/decimal_mark.h).
+std::vector<CaseAnswer> RunFieldCases(const FieldColumns& cases);
+// The same for cases given one by one.
+std::vector<CaseAnswer> RunFieldCases(std::span<const CaseInput> cases);
 
 }  // namespace integrale

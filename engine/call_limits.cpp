@@ -1,4 +1,8 @@
-#include "engine/stop_request.h"
+#include "engine/call_limits.h"
+
+#include <algorithm>
+
+#include "engine/compute_pool.h"
 
 namespace integrale {
 
@@ -18,6 +22,11 @@ ScopedCallLimits::ScopedCallLimits(const CallLimits& limits) noexcept : earlier_
 
 ScopedCallLimits::~ScopedCallLimits() {
   current_limits = earlier_;
+}
+
+unsigned HelpersOfCall(const ComputePool& pool) noexcept {
+  const unsigned budget = pool.Threads();
+  return std::clamp(current_limits.threads.value_or(budget), 1u, budget) - 1;
 }
 
 }  // namespace integrale

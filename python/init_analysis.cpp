@@ -1,0 +1,133 @@
+// The true value, the failing node and the convergence table of one case.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "analysis/integrand_truth.h"
+#include "analysis/table_columns.h"
+#include "commands/case_calculation.h"
+#include "python/bindings.h"
+
+namespace py = pybind11;
+
+namespace integrale {
+
+namespace {
+
+py::str NameOf(const TableColumn& column) {
+  return {column.python_name.data(), column.python_name.size()};
+}
+
+template <class T>
+FlatArray<T> ArrayOf(const std::vector<T>& values) {
+  return FlatArray<T>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
+// One case's numbers on the call's integrand, which stands in place of the choice where it has
+// one.
+CaseValues CallCaseValues(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
+                          const FlatArray<Real>& b, std::int32_t steps, const CallIntegrand& f) {
+  return {f.IntegrandOr(choice, exponent), RealOf(a), RealOf(b), steps};
+}
+
+// The columns of kTableColumns under their Python names, each as its kind holds it.
+py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
+                 const FlatArray<Real>& b, std::int32_t steps, int doublings,
+                 const py::object& integrand, unsigned threads) {
+  const CallIntegrand f(integrand);
+  const CaseValues values = CallCaseValues(choice, exponent, a, b, steps, f);
+  const TableColumns columns = Unlocked(
+      threads, [&values, doublings] { return TableColumnsOf(values, doublings); }, &f);
+  py::dict table;
+  for (std::size_t i = 0; i < kTableColumns.size(); ++i) {
+    const TableColumn& column = kTableColumns[i];
+    switch (column.kind) {
+      case ColumnKind::Steps:
+        table[NameOf(column)] = ArrayOf(columns.steps);
+        break;
+      case ColumnKind::ErrorClass:
+        table[NameOf(column)] = columns.error_class;
+        break;
+      case ColumnKind::ErrorText:
+        table[NameOf(column)] = columns.error;
+        break;
+      case ColumnKind::Value:
+      case ColumnKind::Difference:
+      case ColumnKind::Order:
+      case ColumnKind::TrueValue:
+        table[NameOf(column)] = ArrayOf(columns.reals[i]);
+        break;
+    }
+  }
+  table["exact_kind"] = columns.exact_kind;
+  table["cut_short"] = columns.cut_short;
+  return table;
+}
+
+}  // namespace
+
+void init_analysis(py::module_& m) {
+  py::enum_<TrueValueKind>(m, "ExactKind", "Whether a true integral has a value, and why not.")
+      .value("VALUE", TrueValueKind::Value, "the integral's value, within 2 ulps")
+      .value("NONE", TrueValueKind::None, "the integrand is not real on all of [a, b]")
+      .value("DIVERGENT", TrueValueKind::Divergent, "x^n, n <= -1, over an interval holding 0")
+      .value("OUT_OF_RANGE", TrueValueKind::OutOfRange, "beyond the range of the 80-bit format")
+      .value("NOT_AVAILABLE", TrueValueKind::NotAvailable,
+             "an expression's integral that its quadrature cannot vouch for, or a function's");
+  py::enum_<ColumnKind>(m, "ColumnKind", "What a column of the convergence table holds.")
+      .value("STEPS", ColumnKind::Steps)
+      .value("VALUE", ColumnKind::Value)
+      .value("DIFFERENCE", ColumnKind::Difference)
+      .value("ORDER", ColumnKind::Order)
+      .value("TRUE_VALUE", ColumnKind::TrueValue)
+      .value("ERROR_CLASS", ColumnKind::ErrorClass)
+      .value("ERROR_TEXT", ColumnKind::ErrorText);
+  py::list table_columns;
+  for (const TableColumn& column : kTableColumns) {
+    table_columns.append(py::make_tuple(NameOf(column), column.kind));
+  }
+  m.attr("TABLE_COLUMNS") = py::tuple(table_columns);
+
+  m.def(
+      "exact",
+      [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
+         const FlatArray<Real>& b, const py::object& integrand, unsigned threads) {
+        const CallIntegrand f(integrand);
+        const CaseValues values = CallCaseValues(choice, exponent, a, b, 0, f);
+        const TrueValue answer = Unlocked(
+            threads, [&values] { return TrueIntegral(values.integrand, values.a, values.b); }, &f);
+        return std::make_pair(answer.kind, ScalarOf(answer.value));
+      },
+      py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
+      py::arg("integrand") = py::none(), py::arg("threads") = 0,
+      "The true integral as (ExactKind, value); the value is 0 where the kind is not VALUE.");
+  m.def(
+      "failing_node",
+      [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
+         const FlatArray<Real>& b, std::int32_t steps, const py::object& integrand,
+         unsigned threads) -> py::object {
+        const CallIntegrand f(integrand);
+        const CaseValues values = CallCaseValues(choice, exponent, a, b, steps, f);
+        const std::optional<CaseError> error = Unlocked(
+            threads, [&values] { return CalculateCase(values).error; }, &f);
+        if (!error || !error->failing_node) {
+          return py::none();
+        }
+        return py::make_tuple(ScalarOf(*error->failing_node), error->error_class, error->Text());
+      },
+      py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("steps"),
+      py::arg("integrand") = py::none(), py::arg("threads") = 0,
+      "The node where the calculation fails as (x, ErrorClass, error), or None.");
+  m.def("table", &TableOf, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
+        py::arg("steps"), py::arg("doublings"), py::arg("integrand") = py::none(),
+        py::arg("threads") = 0,
+        "The convergence table as a dict of the columns of TABLE_COLUMNS, with the ExactKind of "
+        "the true value and whether the table was cut short.");
+}
+
+}  // namespace integrale
