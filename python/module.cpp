@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -111,31 +112,6 @@ std::vector<CaseAnswer> RunFieldRows(const std::vector<CaseTexts>& cases, unsign
 
 template <class T>
 using FlatArray = py::array_t<T, py::array::c_style | py::array::forcecast>;
-
-// The values behind the window's texts, for checking that the rules on numbers give the very
-// same bits: a row of T, M and S per case, NaN where the case fails.
-CaseInput CaseInputOf(const CaseTexts& texts) {
-  return {texts[0], texts[1], texts[2], texts[3], texts[4]};
-}
-
-FlatArray<Real> RunWindowValues(const std::vector<CaseTexts>& cases, unsigned threads) {
-  ReadDecimalMark();
-  FlatArray<Real> values({static_cast<py::ssize_t>(cases.size()), py::ssize_t{3}});
-  Real* out = values.mutable_data();
-  Unlocked(threads, [&cases, out]() mutable {
-    StopRequest* const stop = CurrentCallLimits().stop;
-    for (const CaseTexts& texts : cases) {
-      stop->ThrowIfRequested();
-      const CaseAnswer answer = RunCase(CaseInputOf(texts));
-      constexpr Real nan = std::numeric_limits<Real>::quiet_NaN();
-      *out++ = answer.Ok() ? answer.values.ClosedResult : nan;
-      *out++ = answer.Ok() ? answer.values.OpenResult : nan;
-      *out++ = answer.Ok() ? answer.values.InterpolatedResult : nan;
-    }
-    return 0;
-  });
-  return values;
-}
 
 py::str TextOf(const std::string& text) {
   return {text.data(), text.size()};
@@ -312,6 +288,17 @@ py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Rea
   return table;
 }
 
+// The class that ErrorClassName names so: the failing node carries the name it gave.
+ErrorClass ErrorClassNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kErrorClassCount; ++i) {
+    const auto error_class = static_cast<ErrorClass>(i);
+    if (ErrorClassName(error_class) == name) {
+      return error_class;
+    }
+  }
+  return ErrorClass::Exception;
+}
+
 // The window's class and error box's text of a rejected number text, 4096-byte rule included.
 std::pair<ErrorClass, std::string> RejectionOf(const EConvertError& error) {
   return {ErrorClassOf(error), ErrorBoxText(error)};
@@ -369,9 +356,6 @@ PYBIND11_MODULE(_core, m) {
         py::arg("threads") = 0,
         "Answers cases of five texts given by field: the columns closed, open, interpolated, "
         "error_class and error as lists of texts, and with values the arrays T, M and S.");
-  m.def("window_values", &RunWindowValues, py::arg("cases"), py::arg("threads") = 0,
-        "The values behind the window's three texts for each case of five field texts, as rows "
-        "of numpy.longdouble; NaN where the case fails.");
   m.def(
       "parse_reals",
       [](const std::vector<std::string>& texts) {
@@ -438,12 +422,13 @@ PYBIND11_MODULE(_core, m) {
         const CaseValues values = CallCaseValues(choice, exponent, a, b, steps, f);
         std::optional<NodeAnswer> node = Unlocked(
             threads, [&values] { return FailingNodeOf(values); }, &f);
-        return node ? py::make_tuple(ScalarOf(node->x), node->error_class, node->error)
+        return node ? py::make_tuple(ScalarOf(node->x), ErrorClassNamed(node->error_class),
+                                     node->error)
                     : py::object(py::none());
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("steps"),
       py::arg("integrand") = py::none(), py::arg("threads") = 0,
-      "The node where the calculation fails as (x, error_class, error), or None.");
+      "The node where the calculation fails as (x, ErrorClass, error), or None.");
   m.def("table", &TableOf, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
         py::arg("steps"), py::arg("doublings"), py::arg("integrand") = py::none(),
         py::arg("threads") = 0,
