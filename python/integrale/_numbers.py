@@ -5,7 +5,8 @@ is; a text is read as the calculator reads its field, decimal mark of the system
 included, so that "0.1" is the calculator's 0.1. A text that cannot be read is a failure of its
 own element, reported beside the converted array, so that ``errors="coerce"`` can keep going. A
 value of the wrong type is a TypeError and an integer beyond 32 bits a ValueError, for the whole
-call: they are mistakes of the caller, not failures of a case.
+call: they are mistakes of the caller, not failures of a case. The calls of one case read their
+numbers as scalars, whose failure is their error; the choice is clamped here, for every call.
 """
 
 from __future__ import annotations
