@@ -23,15 +23,12 @@ expression, or a Python function of ``numpy.longdouble`` arrays of nodes.
 
 from __future__ import annotations
 
-import warnings as _warnings
-from typing import Any as _Any
-
 from ._version import __version__
 from ._errors import (ConvertError, Error, ExpressionError, FloatOverflowError,
                       InvalidOperationError, OutOfMemoryError, ZeroDivideError)
 from ._integrand import Integrand
-from ._results import Rules, TextRules
-from ._functions import calculate, midpoint, rules, simpson, text_rules, trapezoid
+from ._rules import Rules, midpoint, rules, simpson, trapezoid
+from ._texts import TextRules, text_rules
 from ._analysis import FailingNode, exact, exact_kind, failing_node, table
 from ._batch import batch
 
@@ -41,7 +38,6 @@ __all__ = [
     "table", "exact", "exact_kind", "failing_node", "FailingNode", "batch", "Integrand",
     "Error", "ZeroDivideError", "FloatOverflowError", "InvalidOperationError", "ConvertError",
     "ExpressionError", "OutOfMemoryError",
-    "calculate",
 ]
 
 # The public classes and functions are shown, documented and pickled under the package's name.
@@ -49,18 +45,6 @@ for _public in (Error, ZeroDivideError, FloatOverflowError, InvalidOperationErro
                 ExpressionError, OutOfMemoryError, Rules, TextRules, FailingNode, Integrand):
     _public.__module__ = __name__
 del _public
-
-# Old names, and what they are now.
-_DEPRECATED = {"Results": ("TextRules", TextRules)}
-
-
-def __getattr__(name: str) -> _Any:
-    if name in _DEPRECATED:
-        new, value = _DEPRECATED[name]
-        _warnings.warn(f"integrale.{name} is deprecated: use integrale.{new}",
-                       DeprecationWarning, stacklevel=2)
-        return value
-    raise AttributeError(f"module 'integrale' has no attribute {name!r}")
 
 
 def __dir__() -> list[str]:

@@ -7,12 +7,9 @@ from typing import Any, NamedTuple
 import numpy as np
 import numpy.typing as npt
 
-from . import _checks, _integrand, _native, _numbers
-from ._errors import error_of
+from . import _checks, _core, _docs, _integrand, _native, _numbers
 from ._integrand import Choice
 
-#: The table's columns, in the order of ``integrale-cli --tabella``, and their types.
-TABLE_COLUMNS = _native.TABLE_COLUMNS
 # The doublings that integrale-cli --tabella takes.
 _MOST_DOUBLINGS = 30
 
@@ -28,24 +25,6 @@ class FailingNode(NamedTuple):
     """The error's message."""
 
 
-def _scalar_real(value: Any, name: str) -> np.longdouble:
-    values, failures = _numbers.reals(value, name)
-    if values.ndim != 0:
-        raise TypeError(f"{name} must be one number, not an array")
-    if failures:
-        raise error_of(*failures[0][1:], parameter=name)
-    return np.longdouble(values[()])
-
-
-def _scalar_integer(value: Any, name: str) -> int:
-    values, failures = _numbers.integers(value, name)
-    if values.ndim != 0:
-        raise TypeError(f"{name} must be one integer, not an array")
-    if failures:
-        raise error_of(*failures[0][1:], parameter=name)
-    return int(values[()])
-
-
 class _Case(NamedTuple):
     """One case's numbers and its integrand in place of the choice, if any."""
 
@@ -53,67 +32,15 @@ class _Case(NamedTuple):
     exponent: int
     a: np.longdouble
     b: np.longdouble
-    integrand: _native.CoreIntegrand
+    integrand: _integrand.CoreIntegrand
 
 
 def _case(choice: Any, a: Any, b: Any, exponent: Any) -> _Case:
     """One case's numbers, read in the order of the parameters; the choice clamped to 1..5."""
     choice, exponent, integrand = _integrand.integrand_of(choice, exponent)
-    choice = min(max(_scalar_integer(choice, "choice"), _native.FIRST_CHOICE),
-                 _native.LAST_CHOICE)
-    low, high = _scalar_real(a, "a"), _scalar_real(b, "b")
-    return _Case(choice, _scalar_integer(exponent, "exponent"), low, high, integrand)
-
-
-_PARAMETERS = {
-    "choice": """    choice : int, str, Integrand or callable
-        The function of x, as in `rules`: 1 to 5 (below 1 counts as 1, above 5 as 5), an
-        `Integrand`, the text of an expression, or a function of arrays of nodes.""",
-    "a, b": """    a, b : float or str
-        The limits of integration, one number each, read as by `rules`.""",
-    "n": """    n : int or str
-        The number of steps N{of_what}, within 32 bits.""",
-    "doublings": """    doublings : int
-        How many times N is doubled, 0 to 30.""",
-    "exponent": """    exponent : int or str, optional
-        The integer exponent of choice 5; None (default) is 0. It cannot be given with an
-        expression or a function.""",
-    "workers": """    workers : int, optional
-        The number of threads, as in `rules`.""",
-}
-
-
-def _doc(summary: str, parameters: list[str], returns: str, examples: str,
-         out_of_range: str = "an integer does not fit in 32 bits", of_what: str = "") -> str:
-    """A numpydoc docstring of one of the analysis functions, from its own parts."""
-    listed = "\n".join(_PARAMETERS[name] for name in parameters).format(of_what=of_what)
-    return f"""{summary}
-
-    Parameters
-    ----------
-{listed}
-
-    Returns
-    -------
-{returns}
-
-    Raises
-    ------
-    TypeError
-        If an argument has a wrong type, or is an array; if ``exponent`` is given beside an
-        expression or a function; if a function gives values that are not real numbers.
-    ValueError
-        If {out_of_range}, or ``workers`` is not valid; if a function gives values of another
-        shape than its nodes'.
-    integrale.ConvertError
-        If a text cannot be read; its ``parameter`` names the argument.
-    integrale.ExpressionError
-        If a text in the choice's place is not an expression.
-
-    Examples
-    --------
-{examples}
-    """
+    clamped = int(_numbers.clamped_choices(_numbers.scalar_integer(choice, "choice")))
+    low, high = _numbers.scalar_real(a, "a"), _numbers.scalar_real(b, "b")
+    return _Case(clamped, _numbers.scalar_integer(exponent, "exponent"), low, high, integrand)
 
 
 def exact(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
@@ -125,13 +52,15 @@ def exact(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
 def exact_kind(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
                exponent: npt.ArrayLike | None = None, *, workers: int | None = None,
                ) -> tuple[str, np.longdouble]:
-    threads = _checks.workers(workers)
+    threads = _checks.threads(workers)
     case = _case(choice, a, b, exponent)
-    kind, value = _native.exact(*case, threads)
-    return kind, value if kind == "value" else np.longdouble("nan")
+    kind, value = _core.exact(*case, threads)
+    if kind != _core.ExactKind.VALUE:
+        return _native.kind_word(kind), np.longdouble("nan")
+    return _native.kind_word(kind), value
 
 
-exact.__doc__ = _doc(
+exact.__doc__ = _docs.analysis_doc(
     """The true value of the integral of the chosen function over [a, b].
 
     Within 2 units of the last bit of the 64-bit significand wherever the integral exists
@@ -152,7 +81,7 @@ exact.__doc__ = _doc(
     1.4936482656248540508
     >>> integrale.exact(5, -1, 1, -2)
     nan""")
-exact_kind.__doc__ = _doc(
+exact_kind.__doc__ = _docs.analysis_doc(
     "The true value of the integral, and whether there is one.",
     ["choice", "a, b", "exponent", "workers"],
     """    kind : str
@@ -171,39 +100,42 @@ exact_kind.__doc__ = _doc(
 def failing_node(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
                  exponent: npt.ArrayLike | None = None, *, workers: int | None = None,
                  ) -> FailingNode | None:
-    threads = _checks.workers(workers)
+    threads = _checks.threads(workers)
     case = _case(choice, a, b, exponent)
-    node = _native.failing_node(case.choice, case.exponent, case.a, case.b,
-                                _scalar_integer(n, "n"), case.integrand, threads)
-    return None if node is None else FailingNode(*node)
+    node = _core.failing_node(case.choice, case.exponent, case.a, case.b,
+                              _numbers.scalar_integer(n, "n"), case.integrand, threads)
+    if node is None:
+        return None
+    x, error_class, error = node
+    return FailingNode(x, error_class.name, error)
 
 
 def table(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
           doublings: int, exponent: npt.ArrayLike | None = None, *,
           workers: int | None = None) -> Any:
-    threads = _checks.workers(workers)
+    threads = _checks.threads(workers)
     case = _case(choice, a, b, exponent)
-    steps = _scalar_integer(n, "n")
+    steps = _numbers.scalar_integer(n, "n")
     doublings = _checks.integer_in(doublings, "doublings", 0, _MOST_DOUBLINGS)
-    answer = _native.table(case.choice, case.exponent, case.a, case.b, steps, doublings,
-                           case.integrand, threads)
+    answer = _native.table_columns(_core.table(case.choice, case.exponent, case.a, case.b,
+                                               steps, doublings, case.integrand, threads))
     columns = dict(answer.columns)
     rows = len(columns["n"])
     try:
         import pandas as pd
     except ImportError:
-        out = np.zeros(rows, dtype=list(TABLE_COLUMNS))
-        for name, _ in TABLE_COLUMNS:
+        out = np.zeros(rows, dtype=list(_native.TABLE_COLUMNS))
+        for name, _ in _native.TABLE_COLUMNS:
             out[name] = columns[name]
         return out
     frame = pd.DataFrame({name: pd.Series(columns[name], dtype=kind)
-                          for name, kind in TABLE_COLUMNS})
+                          for name, kind in _native.TABLE_COLUMNS})
     frame.attrs["exact_kind"] = answer.exact_kind
     frame.attrs["cut_short"] = answer.cut_short
     return frame
 
 
-failing_node.__doc__ = _doc(
+failing_node.__doc__ = _docs.analysis_doc(
     """The node where the rules fail, and the error they fail with.
 
     The node is the one at which the rules themselves stop: they visit a, b, the trapezoid
@@ -217,7 +149,7 @@ failing_node.__doc__ = _doc(
     FailingNode(x=0.0, error_class='EInvalidOp', error='Invalid floating point operation.')
     >>> integrale.failing_node(3, -1, 1, 2) is None
     True""")
-table.__doc__ = _doc(
+table.__doc__ = _docs.analysis_doc(
     """The convergence table of the three rules for N, 2N, ..., 2**doublings N.
 
     The rows end early where 2**k N leaves the 32 bits of N. A row whose calculation fails

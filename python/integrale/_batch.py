@@ -3,12 +3,11 @@
 from __future__ import annotations
 
 import math
-import warnings
 from typing import Any, Literal, Sequence
 
 import numpy as np
 
-from . import _checks, _native
+from . import _checks, _core, _native
 from ._integrand import Integrand
 
 #: The input columns, named as the parameters of ``text_rules``.
@@ -16,15 +15,13 @@ CASE_COLUMNS = ("choice", "a", "b", "n", "exponent")
 #: The column of a case's expression, in place of its choice and exponent.
 EXPRESSION_COLUMN = "expression"
 # A case that gives both, as integrale-cli refuses -e with -f or -n.
-_BOTH_CLASS = "EExpressionError"
+_BOTH_CLASS = _core.ErrorClass.EExpressionError.name
 _BOTH_TEXT = "l'espressione prende il posto di choice ed exponent: non vanno insieme."
-# The deprecated name of a column, and the column it stands for.
-_OLD_CASE_COLUMNS = {"steps": "n"}
 # The order of integrale-cli --batch's fields, in which the core takes them.
 _LINE_ORDER = ("choice", "exponent", "a", "b", "n")
 _INTEGER_COLUMNS = ("choice", "exponent", "n")
 #: The answer's columns: the three results, and the error's class and message.
-ANSWER_COLUMNS = ("trapezoid", "midpoint", "simpson", "error_class", "error")
+ANSWER_COLUMNS = _native.BATCH_COLUMNS
 OUTPUTS = ("text", "number")
 
 
@@ -67,16 +64,10 @@ def _frame_fields(cases: Any) -> tuple[list[list[str]], list[str | None]]:
         if column == EXPRESSION_COLUMN:
             expressions = [_expression_text(v) for v in cases[column].tolist()]
             continue
-        name = _OLD_CASE_COLUMNS.get(column, column)
-        if name not in CASE_COLUMNS:
+        if column not in CASE_COLUMNS:
             raise ValueError(f"cases has an unknown column {column!r}; the columns are "
                              f"{', '.join((*CASE_COLUMNS, EXPRESSION_COLUMN))}")
-        if name in columns:
-            raise ValueError(f"cases has both {name!r} and its old name {column!r}")
-        if name != column:
-            warnings.warn(f"the column {column!r} of cases is deprecated: name it {name!r}",
-                          DeprecationWarning, stacklevel=4)
-        columns[name] = cases[column].tolist()
+        columns[column] = cases[column].tolist()
     empty = [""] * len(cases)
     return [_column_texts(columns[name], name in _INTEGER_COLUMNS) if name in columns else empty
             for name in _LINE_ORDER], expressions
@@ -108,16 +99,15 @@ def _fields_of(cases: Any) -> tuple[list[list[str]], list[str | None], Any]:
 def _answer_frame(columns: dict[str, Any], index: Any) -> Any:
     import pandas as pd
 
-    from ._answers import Answers
-
-    frame = Answers({c: pd.Series(columns[c], dtype=columns[c].dtype) for c in ANSWER_COLUMNS})
+    frame = pd.DataFrame({c: pd.Series(columns[c], dtype=columns[c].dtype)
+                          for c in ANSWER_COLUMNS})
     if index is not None:
         frame.index = index
     return frame
 
 
 def answer_columns(fields: Sequence[list[str]], expressions: list[str | None], output: str,
-                   threads: int | None = None) -> dict[str, Any]:
+                   threads: int) -> dict[str, Any]:
     """The answers to cases given by field in the order of a --batch line, and by expression
     where a case has one, by column of ANSWER_COLUMNS. A case that gives an expression and a
     choice or an exponent too is answered by its error, and not run."""
@@ -148,14 +138,13 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     ----------
     cases : pandas.DataFrame or array_like
         A DataFrame with columns named as the parameters of `text_rules`: ``choice``, ``a``,
-        ``b``, ``n`` (``steps`` is its deprecated name) and ``exponent``; a missing column, a
-        missing cell (None, NaN, ``pandas.NA``) and an empty text are an empty field, a whole
-        float in ``choice``, ``n`` or ``exponent`` is its integer, and other numbers are written
-        with ``str``. It may have a column ``expression`` too: a case's expression (a text or
-        an `Integrand`) in place of its choice and exponent, as ``integrale-cli --batch
-        --espressioni`` reads it; a missing or empty cell is none. Or a NumPy array or a list
-        of rows of up to five texts, in the order of an ``integrale-cli --batch`` line:
-        choice, exponent, a, b, n.
+        ``b``, ``n`` and ``exponent``; a missing column, a missing cell (None, NaN,
+        ``pandas.NA``) and an empty text are an empty field, a whole float in ``choice``, ``n``
+        or ``exponent`` is its integer, and other numbers are written with ``str``. It may
+        have a column ``expression`` too: a case's expression (a text or an `Integrand`) in
+        place of its choice and exponent, as ``integrale-cli --batch --espressioni`` reads it;
+        a missing or empty cell is none. Or a NumPy array or a list of rows of up to five
+        texts, in the order of an ``integrale-cli --batch`` line: choice, exponent, a, b, n.
     output : {"text", "number"}, optional
         ``"text"`` (default): the results as the calculator writes them, ``""`` after a
         failure. ``"number"``: their values as ``numpy.longdouble``, NaN after a failure.
@@ -169,9 +158,8 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
         ``midpoint``, ``simpson``, and ``error_class`` (such as ``"EZeroDivide"``) and
         ``error``, the message, ``""`` where the case succeeded. A text that is not an
         expression is its case's ``EExpressionError``, as is a case that gives an expression
-        and a choice or an exponent too. The deprecated names
-        ``closed``, ``open`` and ``interpolated`` still select the rules' columns. Without
-        pandas, a NumPy structured array of the same columns.
+        and a choice or an exponent too. Without pandas, a NumPy structured array of the same
+        columns.
 
     Raises
     ------
@@ -199,7 +187,7 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     ['', 'Floating point division by zero.']
     """
     wanted = _checks.one_of(output, "output", OUTPUTS)
-    threads = _checks.workers(workers)
+    threads = _checks.threads(workers)
     fields, expressions, index = _fields_of(cases)
     columns = answer_columns(fields, expressions, wanted, threads)
     try:

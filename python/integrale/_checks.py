@@ -1,5 +1,6 @@
-"""The checks of the arguments that are not cases: one integer, the thread count, a choice of
-words. A wrong type is a TypeError, a wrong value a ValueError, each naming the parameter."""
+"""The checks of the arguments that are not numbers of cases: a text, one integer, the thread
+count, a choice of words. A wrong type is a TypeError, a wrong value a ValueError, each naming
+the parameter. (Numbers of cases are converted, and refused, by _numbers.)"""
 
 from __future__ import annotations
 
@@ -11,6 +12,13 @@ import numpy as np
 
 def type_name(value: Any) -> str:
     return type(value).__name__
+
+
+def text(value: Any, name: str, wanted: str = "a text") -> str:
+    """A str, as it is."""
+    if not isinstance(value, str):
+        raise TypeError(f"{name} must be {wanted}, not {type_name(value)}")
+    return value
 
 
 def one_integer(value: Any, name: str) -> int:
@@ -27,12 +35,12 @@ def integer_in(value: Any, name: str, low: int, high: int) -> int:
     return checked
 
 
-def workers(value: Any) -> int | None:
-    """The thread count asked for: None leaves it to the thread budget; -1 is every core the
-    process may use, -2 all but one, and so on."""
-    if value is None:
-        return None
-    count = one_integer(value, "workers")
+def threads(workers: Any) -> int:
+    """The core's thread count for ``workers=``: 0 (None) leaves it to the thread budget; -1 is
+    every core the process may use, -2 all but one, and so on."""
+    if workers is None:
+        return 0
+    count = one_integer(workers, "workers")
     if count < 0:
         cores = len(os.sched_getaffinity(0))
         if count + cores + 1 < 1:
@@ -44,9 +52,8 @@ def workers(value: Any) -> int | None:
 
 
 def one_of(value: Any, name: str, words: Sequence[str]) -> str:
-    if not isinstance(value, str):
-        raise TypeError(f"{name} must be a text, not {type_name(value)}")
+    text(value, name)
     if value not in words:
         listed = ", ".join(repr(w) for w in words)
         raise ValueError(f"{name} must be one of {listed}, not {value!r}")
-    return value
+    return str(value)

@@ -1,6 +1,7 @@
-# The compiled core of integrale, as the package's own code calls it.
-import enum
-from typing import Callable, Sequence, Union
+# The compiled core of integrale, as the package's own code calls it: written by hand and held
+# to the compiled module by mypy's stubtest (python.stubtest), its functions' parameters by
+# test_package.py, since pybind11's functions show stubtest no signature.
+from typing import Callable, ClassVar, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -8,45 +9,71 @@ import numpy.typing as npt
 _Reals = npt.NDArray[np.longdouble]
 _Integers = npt.NDArray[np.int32]
 
-class Expression: ...
+# The metaclass of every class pybind11 binds.
+class _Pybind11Type(type): ...
+
+# What every enumeration of pybind11 has: its members are instances, named and numbered.
+class _Enumeration(metaclass=_Pybind11Type):
+    def __init__(self, value: int) -> None: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __ne__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+    def __index__(self) -> int: ...
+    def __int__(self) -> int: ...
+    def __getstate__(self) -> int: ...
+    def __setstate__(self, state: int) -> None: ...
+    @property
+    def name(self) -> str: ...
+    @property
+    def value(self) -> int: ...
+
+# The classes bound without a constructor: pybind11's __init__ refuses every call.
+class _Unconstructible(metaclass=_Pybind11Type):
+    def __init__(self, *args: object, **kwargs: object) -> None: ...
+
+class Expression(_Unconstructible): ...
 
 # None (the choice's), a compiled expression, or a function of an array of nodes.
 _Integrand = Union[None, Expression, Callable[[_Reals], _Reals]]
 
-class ErrorClass(enum.Enum):
-    Exception: int
-    EMathError: int
-    EInvalidOp: int
-    EZeroDivide: int
-    EOverflow: int
-    EConvertError: int
-    EOutOfMemory: int
-    EOutOfResources: int
-    EExpressionError: int
+class ErrorClass(_Enumeration):
+    __members__: ClassVar[dict[str, ErrorClass]]
+    Exception: ClassVar[ErrorClass]
+    EMathError: ClassVar[ErrorClass]
+    EInvalidOp: ClassVar[ErrorClass]
+    EZeroDivide: ClassVar[ErrorClass]
+    EOverflow: ClassVar[ErrorClass]
+    EConvertError: ClassVar[ErrorClass]
+    EOutOfMemory: ClassVar[ErrorClass]
+    EOutOfResources: ClassVar[ErrorClass]
+    EExpressionError: ClassVar[ErrorClass]
 
-class RuleSet(enum.Enum):
-    Closed: int
-    Open: int
-    Interpolated: int
-    All: int
+class RuleSet(_Enumeration):
+    __members__: ClassVar[dict[str, RuleSet]]
+    Closed: ClassVar[RuleSet]
+    Open: ClassVar[RuleSet]
+    Interpolated: ClassVar[RuleSet]
+    All: ClassVar[RuleSet]
 
-class ExactKind(enum.Enum):
-    VALUE: int
-    NONE: int
-    DIVERGENT: int
-    OUT_OF_RANGE: int
-    NOT_AVAILABLE: int
+class ExactKind(_Enumeration):
+    __members__: ClassVar[dict[str, ExactKind]]
+    VALUE: ClassVar[ExactKind]
+    NONE: ClassVar[ExactKind]
+    DIVERGENT: ClassVar[ExactKind]
+    OUT_OF_RANGE: ClassVar[ExactKind]
+    NOT_AVAILABLE: ClassVar[ExactKind]
 
-class ColumnKind(enum.Enum):
-    STEPS: int
-    VALUE: int
-    DIFFERENCE: int
-    ORDER: int
-    TRUE_VALUE: int
-    ERROR_CLASS: int
-    ERROR_TEXT: int
+class ColumnKind(_Enumeration):
+    __members__: ClassVar[dict[str, ColumnKind]]
+    STEPS: ClassVar[ColumnKind]
+    VALUE: ClassVar[ColumnKind]
+    DIFFERENCE: ClassVar[ColumnKind]
+    ORDER: ClassVar[ColumnKind]
+    TRUE_VALUE: ClassVar[ColumnKind]
+    ERROR_CLASS: ClassVar[ColumnKind]
+    ERROR_TEXT: ClassVar[ColumnKind]
 
-class CaseAnswer:
+class CaseAnswer(_Unconstructible):
     @property
     def ok(self) -> bool: ...
     @property
@@ -60,7 +87,7 @@ class CaseAnswer:
     @property
     def error(self) -> str: ...
 
-class Failure:
+class Failure(_Unconstructible):
     @property
     def index(self) -> int: ...
     @property
@@ -82,7 +109,6 @@ def batch_columns(choice: list[str], exponent: list[str], a: list[str], b: list[
                   n: list[str], expression: list[str | None], values: bool, threads: int = 0,
                   ) -> tuple[list[str], list[str], list[str], list[str], list[str],
                              tuple[_Reals, _Reals, _Reals] | None]: ...
-def window_values(cases: Sequence[Sequence[str]], threads: int = 0) -> _Reals: ...
 def parse_reals(texts: Sequence[str]) -> tuple[_Reals, list[Failure]]: ...
 def parse_integers(texts: Sequence[str]) -> tuple[_Integers, list[Failure]]: ...
 def integer_text_error(text: str) -> tuple[ErrorClass, str]: ...
@@ -92,7 +118,7 @@ def exact(choice: int, exponent: int, a: npt.ArrayLike, b: npt.ArrayLike,
           ) -> tuple[ExactKind, np.longdouble]: ...
 def failing_node(choice: int, exponent: int, a: npt.ArrayLike, b: npt.ArrayLike, steps: int,
                  integrand: _Integrand = None, threads: int = 0,
-                 ) -> tuple[np.longdouble, str, str] | None: ...
+                 ) -> tuple[np.longdouble, ErrorClass, str] | None: ...
 def table(choice: int, exponent: int, a: npt.ArrayLike, b: npt.ArrayLike, steps: int,
           doublings: int, integrand: _Integrand = None, threads: int = 0,
           ) -> dict[str, object]: ...

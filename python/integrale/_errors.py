@@ -6,6 +6,8 @@ that ``except ZeroDivisionError`` catches a division by zero of the rules too.
 
 from __future__ import annotations
 
+from . import _core
+
 
 class Error(Exception):
     """Every failure of a calculation of integrale.
@@ -108,12 +110,22 @@ class ExpressionError(Error, ValueError):
         self.position = position
 
 
-_SUBCLASSES: tuple[type[Error], ...] = (ZeroDivideError, FloatOverflowError, InvalidOperationError,
-                                        ConvertError, OutOfMemoryError, ExpressionError)
-_BY_WINDOW_CLASS = {cls.window_class: cls for cls in _SUBCLASSES}
+#: The exception of each error class of the core: the one place where a failure that the core
+#: reports becomes Python's. The classes that no subclass stands for are `Error` itself.
+EXCEPTIONS: dict[_core.ErrorClass, type[Error]] = {
+    _core.ErrorClass.Exception: Error,
+    _core.ErrorClass.EMathError: Error,
+    _core.ErrorClass.EInvalidOp: InvalidOperationError,
+    _core.ErrorClass.EZeroDivide: ZeroDivideError,
+    _core.ErrorClass.EOverflow: FloatOverflowError,
+    _core.ErrorClass.EConvertError: ConvertError,
+    _core.ErrorClass.EOutOfMemory: OutOfMemoryError,
+    _core.ErrorClass.EOutOfResources: Error,
+    _core.ErrorClass.EExpressionError: ExpressionError,
+}
 
 
-def error_of(window_class: str, text: str, *, index: tuple[int, ...] | None = None,
+def error_of(error_class: _core.ErrorClass, text: str, *, index: tuple[int, ...] | None = None,
              parameter: str | None = None) -> Error:
-    """The exception for an error reported by its class name and message."""
-    return _BY_WINDOW_CLASS.get(window_class, Error)(text, index=index, parameter=parameter)
+    """The exception of an error the core reports by its class and message."""
+    return EXCEPTIONS[error_class](text, index=index, parameter=parameter)

@@ -8,8 +8,7 @@ from typing import Any, Callable, Union
 import numpy as np
 import numpy.typing as npt
 
-from . import _native
-from ._checks import type_name
+from . import _checks, _core, _native
 from ._errors import ExpressionError
 
 
@@ -67,9 +66,7 @@ class Integrand:
     __slots__ = ("_text", "_compiled")
 
     def __init__(self, text: str) -> None:
-        if not isinstance(text, str):
-            raise TypeError(f"text must be a str, not {type_name(text)}")
-        self._text = text
+        self._text = _checks.text(text, "text", "a str")
         self._compiled = _compiled(text, None)
 
     @property
@@ -92,7 +89,7 @@ class Integrand:
 
 
 def _compiled(text: str, parameter: str | None) -> Any:
-    compiled, message, position = _native.compile_expression(text)
+    compiled, message, position = _core.compile_expression(_native.expression_bytes(text))
     if compiled is None:
         raise ExpressionError(message, parameter=parameter, position=position)
     return compiled
@@ -103,6 +100,10 @@ NodeFunction = Callable[[npt.NDArray[np.longdouble]], npt.ArrayLike]
 #: What goes in the choice's place: choices by number or text, an Integrand, an expression's
 #: text or a function.
 Choice = Union[npt.ArrayLike, Integrand, NodeFunction]
+#: The integrand of a call in place of the choice, as the core takes it: None (the choice's), a
+#: compiled expression, or a function of the nodes that gives their numpy.longdouble values.
+CoreIntegrand = Union[None, _core.Expression,
+                      Callable[[npt.NDArray[np.longdouble]], npt.NDArray[np.longdouble]]]
 
 
 def _is_choice_text(text: str) -> bool:
@@ -111,7 +112,7 @@ def _is_choice_text(text: str) -> bool:
         text.encode("utf-8")
     except UnicodeEncodeError:  # a lone surrogate: no field holds it
         return False
-    _, failures = _native.parse_integers([text])
+    _, failures = _core.parse_integers([text])
     return not failures
 
 
@@ -141,12 +142,12 @@ def _node_function(function: NodeFunction) -> Callable[[npt.NDArray[np.longdoubl
     return values
 
 
-def integrand_of(choice: Any, exponent: Any) -> tuple[Any, Any, _native.CoreIntegrand]:
+def integrand_of(choice: Any, exponent: Any) -> tuple[Any, Any, CoreIntegrand]:
     """The choice, the exponent and the core's integrand of a call: the choice and exponent as
     given (None is exponent 0) where the choice is one; else choice 1, exponent 0 and the
     expression or function, with which an exponent cannot be given."""
     if isinstance(choice, Integrand):
-        integrand: _native.CoreIntegrand = choice._compiled
+        integrand: CoreIntegrand = choice._compiled
     elif isinstance(choice, (str, bytes)):
         text = choice.decode("utf-8", "surrogateescape") if isinstance(choice, bytes) else choice
         if _is_choice_text(text):

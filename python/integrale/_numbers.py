@@ -5,7 +5,8 @@ is; a text is read as the calculator reads its field, decimal mark of the system
 included, so that "0.1" is the calculator's 0.1. A text that cannot be read is a failure of its
 own element, reported beside the converted array, so that ``errors="coerce"`` can keep going. A
 value of the wrong type is a TypeError and an integer beyond 32 bits a ValueError, for the whole
-call: they are mistakes of the caller, not failures of a case.
+call: they are mistakes of the caller, not failures of a case. The calls of one case read their
+numbers as scalars, whose failure is their error; the choice is clamped here, for every call.
 """
 
 from __future__ import annotations
@@ -15,8 +16,9 @@ from typing import Any
 import numpy as np
 import numpy.typing as npt
 
-from . import _native
+from . import _core, _native
 from ._checks import type_name
+from ._errors import error_of
 
 _INT32_MIN = -(2**31)
 _INT32_MAX = 2**31 - 1
@@ -80,16 +82,17 @@ def reals(values: Any, name: str) -> tuple[npt.NDArray[np.longdouble], Failures]
     # Checked before the texts go in: a text is read as a field reads it, whatever it gives.
     failures = _non_finite(out)
     if texts:
-        parsed, text_failures = _native.parse_reals(texts)
+        parsed, text_failures = _core.parse_reals(texts)
         out[text_positions] = parsed
-        failures += [(text_positions[j], cls, msg) for j, cls, msg in text_failures]
-    return out.reshape(array.shape), sorted(failures)
+        failures += [(text_positions[i], cls, msg)
+                     for i, cls, msg in _native.failures(text_failures)]
+    return out.reshape(array.shape), sorted(failures, key=lambda failure: failure[0])
 
 
 def _non_finite(values: npt.NDArray[np.longdouble]) -> Failures:
     """No field holds an infinity or a NaN: they are refused as their texts would be."""
     flat = values.ravel()
-    return [(int(i), *_native.real_text_error(str(flat[i])))
+    return [(int(i), *_core.real_text_error(str(flat[i])))
             for i in np.flatnonzero(~np.isfinite(flat))]
 
 
@@ -116,9 +119,10 @@ def integers(values: Any, name: str) -> tuple[npt.NDArray[np.int32], Failures]:
             raise _out_of_range(name, array, i, int(value))
     failures: Failures = []
     if texts:
-        parsed, text_failures = _native.parse_integers(texts)
+        parsed, text_failures = _core.parse_integers(texts)
         out[text_positions] = parsed
-        failures = [(text_positions[j], cls, msg) for j, cls, msg in text_failures]
+        failures = [(text_positions[i], cls, msg)
+                    for i, cls, msg in _native.failures(text_failures)]
     return out.reshape(array.shape), failures
 
 
@@ -135,3 +139,31 @@ def _numeric_integers(array: npt.NDArray[Any], name: str) -> npt.NDArray[np.int3
         first = int(outside[0])
         raise _out_of_range(name, array, first, int(flat[first]))
     return array.astype(np.int32)
+
+
+def scalar_real(value: Any, name: str) -> np.longdouble:
+    """One number (not an array) as reals() reads it; a text that cannot be read is its
+    error."""
+    values, failures = reals(value, name)
+    if values.ndim != 0:
+        raise TypeError(f"{name} must be one number, not an array")
+    if failures:
+        raise error_of(*failures[0][1:], parameter=name)
+    return np.longdouble(values[()])
+
+
+def scalar_integer(value: Any, name: str) -> int:
+    """One integer (not an array) as integers() reads it; a text that cannot be read is its
+    error."""
+    values, failures = integers(value, name)
+    if values.ndim != 0:
+        raise TypeError(f"{name} must be one integer, not an array")
+    if failures:
+        raise error_of(*failures[0][1:], parameter=name)
+    return int(values[()])
+
+
+def clamped_choices(choices: npt.ArrayLike) -> npt.NDArray[np.int32]:
+    """The calculator's clamp of its choice field: below the first choice counts as the first,
+    above the last as the last."""
+    return np.clip(choices, _core.FIRST_CHOICE, _core.LAST_CHOICE).astype(np.int32)

@@ -6,17 +6,19 @@ from __future__ import annotations
 import math
 import os
 import sys
-import warnings
-from typing import Any, Callable, NamedTuple
+from typing import Any, Callable, Iterator, Literal, NamedTuple, Union
 
 import numpy as np
 import numpy.typing as npt
 
-from . import _checks, _integrand, _native, _numbers
+from . import _checks, _core, _docs, _integrand, _native, _numbers
 from ._errors import error_of
-from ._results import Rules
+from ._integrand import Choice
 
-ERRORS = ("raise", "coerce", "nan")
+#: The value of one rule: a scalar for one case, an array (or Series) for array cases.
+RuleValues = Union[np.longdouble, npt.NDArray[np.longdouble]]
+Errors = Literal["raise", "coerce"]
+ERRORS = ("raise", "coerce")
 # The order of the parameters, which is also the order in which a case's inputs are read: of
 # several that cannot be read, the first is the case's error.
 _INPUTS: tuple[tuple[str, Callable[[Any, str], Any], Any], ...] = (
@@ -24,12 +26,67 @@ _INPUTS: tuple[tuple[str, Callable[[Any, str], Any], Any], ...] = (
     ("n", _numbers.integers, 1), ("exponent", _numbers.integers, 0))
 
 
+class Rules:
+    """The values of the three rules, with the error of each case that failed.
+
+    Unpacks as ``trapezoid, midpoint, simpson = result``. For array cases every attribute is
+    an array of the cases' shape (a pandas Series where a case argument was one, a masked array
+    where one was masked).
+
+    Attributes
+    ----------
+    trapezoid : numpy.longdouble or ndarray
+        T, the closed composite trapezoid rule; NaN where the case failed.
+    midpoint : numpy.longdouble or ndarray
+        M, the open composite midpoint rule; NaN where the case failed.
+    simpson : numpy.longdouble or ndarray
+        S = (2M + T)/3, the composite Simpson rule over 2N half-steps; NaN where the case failed.
+    error_class : str or ndarray of str
+        The class of each case's error as ``integrale-cli`` names it (``"EZeroDivide"``,
+        ``"EOverflow"``, ``"EInvalidOp"``, ``"EConvertError"``, ``"EOutOfMemory"``); ``""``
+        where the case succeeded.
+    error : str or ndarray of str
+        Each case's error message, ``""`` where it succeeded.
+    """
+
+    __slots__ = ("trapezoid", "midpoint", "simpson", "error_class", "error")
+    _RULES = ("trapezoid", "midpoint", "simpson")
+
+    def __init__(self, trapezoid: Any, midpoint: Any, simpson: Any, error_class: Any = "",
+                 error: Any = "") -> None:
+        self.trapezoid = trapezoid
+        self.midpoint = midpoint
+        self.simpson = simpson
+        self.error_class = error_class
+        self.error = error
+
+    @property
+    def success(self) -> Any:
+        """True where the case succeeded: a bool, or a boolean array of the cases' shape."""
+        return self.error_class == ""
+
+    def __iter__(self) -> Iterator[Any]:
+        return iter((self.trapezoid, self.midpoint, self.simpson))
+
+    def __len__(self) -> int:
+        return 3
+
+    def __getitem__(self, position: int) -> Any:
+        return (self.trapezoid, self.midpoint, self.simpson)[position]
+
+    def __repr__(self) -> str:
+        shown = [f"{name}={getattr(self, name)!r}" for name in self._RULES]
+        if not np.all(self.success):
+            shown += [f"error_class={self.error_class!r}", f"error={self.error!r}"]
+        return f"Rules({', '.join(shown)})"
+
+
 class _Cases(NamedTuple):
     """Flat, broadcast cases: the five inputs, and which cases fail before they run."""
 
     inputs: list[npt.NDArray[Any]]
     shape: tuple[int, ...]
-    failures: dict[int, tuple[str, str, str]]   # case -> (class, message, parameter)
+    failures: dict[int, tuple[_core.ErrorClass, str, str]]  # case -> (class, message, parameter)
     masked: npt.NDArray[np.bool_] | None
     index: Any
 
@@ -83,7 +140,7 @@ def _cases(arguments: list[Any]) -> _Cases:
         masks.append(mask)
     arrays = np.broadcast_arrays(*(values for values, _ in converted))
     shape = arrays[0].shape
-    failures: dict[int, tuple[str, str, str]] = {}
+    failures: dict[int, tuple[_core.ErrorClass, str, str]] = {}
     for (name, _, _), (values, own_failures) in zip(_INPUTS, converted):
         if not own_failures:
             continue
@@ -105,8 +162,7 @@ def _cases(arguments: list[Any]) -> _Cases:
         # A masked case is not a case: whatever its other arguments hold, it does not fail.
         failures = {case: failure for case, failure in failures.items() if not masked[case]}
     flat = [np.ascontiguousarray(array).ravel() for array in arrays]
-    # The calculator's clamp of the choice: below the first is the first, above the last the last.
-    flat[0] = np.clip(flat[0], _native.FIRST_CHOICE, _native.LAST_CHOICE).astype(np.int32)
+    flat[0] = _numbers.clamped_choices(flat[0])
     return _Cases(flat, shape, failures, masked, index)
 
 
@@ -114,12 +170,12 @@ def _case_index(case: int, shape: tuple[int, ...]) -> tuple[int, ...] | None:
     return tuple(int(i) for i in np.unravel_index(case, shape)) if shape else None
 
 
-def _run(wanted: str, arguments: list[Any], errors: str, workers: Any) -> Rules:
+def _run(wanted: _core.RuleSet, choice: Any, a: Any, b: Any, n: Any, exponent: Any,
+         errors: Any, workers: Any) -> Rules:
     """The wanted rules on the broadcast cases that can run; their errors raised or kept. The
-    arguments are choice, a, b, n and exponent, the choice perhaps an expression or a function."""
+    choice may be an expression or a function."""
     errors = _checks.one_of(errors, "errors", ERRORS)
-    threads = _checks.workers(workers)
-    choice, a, b, n, exponent = arguments
+    threads = _checks.threads(workers)
     choice, exponent, integrand = _integrand.integrand_of(choice, exponent)
     cases = _cases([choice, a, b, n, exponent])
     size = int(np.prod(cases.shape, dtype=np.intp))
@@ -135,10 +191,10 @@ def _run(wanted: str, arguments: list[Any], errors: str, workers: Any) -> Rules:
     live = np.flatnonzero(runs)
     choice, a, b, n, exponent = (values if live.size == size else values[live]
                                  for values in cases.inputs)
-    closed, open_, interpolated, run_failures = _native.run_rules(
-        wanted, choice, exponent, a, b, n, integrand, stop_at_first, threads)
+    closed, open_, interpolated, run_failures = _core.run_rules(
+        choice, exponent, a, b, n, integrand, wanted, stop_at_first, threads)
     failures = dict(cases.failures)
-    for position, cls, msg in run_failures:
+    for position, cls, msg in _native.failures(run_failures):
         failures[int(live[position])] = (cls, msg, "")
     if stop_at_first and failures:
         first = min(failures)
@@ -157,7 +213,7 @@ def _run(wanted: str, arguments: list[Any], errors: str, workers: Any) -> Rules:
     error = np.full(size, "", dtype=object)
     if failures:
         failed = np.fromiter(failures, dtype=np.intp, count=len(failures))
-        error_class[failed] = [cls for cls, _, _ in failures.values()]
+        error_class[failed] = [cls.name for cls, _, _ in failures.values()]
         error[failed] = [msg for _, msg, _ in failures.values()]
         for full in values:
             full[failed] = np.nan
@@ -179,22 +235,74 @@ def _shaped(column: npt.NDArray[Any], cases: _Cases) -> Any:
     return shaped
 
 
-def _nan_pair(values: Any, result: Rules) -> tuple[Any, Any]:
-    """The result of the deprecated ``errors="nan"``: the values and the messages."""
-    warnings.warn('errors="nan" is deprecated: errors="coerce" gives the same values, and '
-                  "integrale.rules(..., errors=\"coerce\").error the messages",
-                  DeprecationWarning, stacklevel=3)
-    return values, result.error
+def trapezoid(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+              exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
+              workers: int | None = None) -> RuleValues:
+    values: RuleValues = _run(_core.RuleSet.Closed, choice, a, b, n, exponent, errors,
+                              workers).trapezoid
+    return values
 
 
-def one_rule(rule: str, choice: Any, a: Any, b: Any, n: Any, exponent: Any, errors: str,
-             workers: Any) -> Any:
-    result = _run(rule, [choice, a, b, n, exponent], errors, workers)
-    values = getattr(result, rule)
-    return _nan_pair(values, result) if errors == "nan" else values
+def midpoint(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+             exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
+             workers: int | None = None) -> RuleValues:
+    values: RuleValues = _run(_core.RuleSet.Open, choice, a, b, n, exponent, errors,
+                              workers).midpoint
+    return values
 
 
-def all_rules(choice: Any, a: Any, b: Any, n: Any, exponent: Any, errors: str,
-              workers: Any) -> Any:
-    result = _run("all", [choice, a, b, n, exponent], errors, workers)
-    return _nan_pair(result, result) if errors == "nan" else result
+def simpson(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+            exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
+            workers: int | None = None) -> RuleValues:
+    values: RuleValues = _run(_core.RuleSet.Interpolated, choice, a, b, n, exponent, errors,
+                              workers).simpson
+    return values
+
+
+def rules(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+          exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
+          workers: int | None = None) -> Rules:
+    return _run(_core.RuleSet.All, choice, a, b, n, exponent, errors, workers)
+
+
+trapezoid.__doc__ = _docs.rule_doc(
+    "The closed composite trapezoid rule T over N equal steps of [a, b].",
+    _docs.ONE_RULE_RETURNS.format(what="T"), """    >>> import integrale
+    >>> integrale.trapezoid(3, -1, 1, 10)
+    1.4887366795273341293
+    >>> integrale.trapezoid(3, -1, 1, [1, 2, 4])
+    array([0.73575888, 1.36787944, 1.4627405 ], dtype=float128)
+    >>> integrale.trapezoid(3, [0, "x"], 1, 4, errors="coerce")
+    array([0.7429841,       nan], dtype=float128)
+    >>> import numpy as np
+    >>> integrale.trapezoid(lambda x: np.sqrt(4 - x*x), 0, 2, 8) == integrale.trapezoid(1, 0, 2, 8)
+    True""")
+midpoint.__doc__ = _docs.rule_doc(
+    "The open composite midpoint rule M over N equal steps of [a, b].",
+    _docs.ONE_RULE_RETURNS.format(what="M"), """    >>> import integrale
+    >>> integrale.midpoint(2, -1, 1, 2)
+    1.9177021544168120011""")
+simpson.__doc__ = _docs.rule_doc(
+    "S = (2M + T)/3, the composite Simpson rule over 2N half-steps of [a, b].\n\n"
+    "    T and M are computed first; a failure of either fails S.",
+    _docs.ONE_RULE_RETURNS.format(what="S"), """    >>> import integrale, numpy as np
+    >>> integrale.simpson(3, -1, 1, 2 ** np.arange(3))
+    array([1.57858629, 1.49436086, 1.49371076], dtype=float128)""")
+rules.__doc__ = _docs.rule_doc(
+    "T, M and S at once, with the error of each case that fails.\n\n"
+    "    A case fails at the first of the three rules that fails.",
+    """    Rules
+        ``trapezoid``, ``midpoint`` and ``simpson``, bit for bit the calculator's values,
+        and ``error_class``, ``error`` of each case; it unpacks as ``t, m, s = result``.""",
+    """    >>> import integrale
+    >>> integrale.rules(3, -1, 1, 10)
+    Rules(trapezoid=1.4887366795273341293, midpoint=1.4961065049996633249, simpson=1.4936498965088869263)
+    >>> result = integrale.rules(1, [0, -3], 1, 4, errors="coerce")
+    >>> list(result.error)
+    ['', 'Invalid floating point operation.']
+    >>> integrale.rules(1, [0, -3], 1, 4)
+    Traceback (most recent call last):
+    ...
+    integrale.InvalidOperationError: case 1: Invalid floating point operation.
+    >>> integrale.rules("exp(-x^2)", -1, 1, 10).simpson
+    1.4936498965088869263""")

@@ -83,7 +83,7 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     import dask.dataframe
 
     wanted = _checks.one_of(output, "output", _batch.OUTPUTS)
-    _checks.workers(workers)
+    _checks.threads(workers)
     if isinstance(cases, dask.dataframe.DataFrame):
         return cases.map_partitions(_frame_partition, wanted, workers, meta=_meta(wanted))
     if isinstance(cases, dask.bag.Bag):

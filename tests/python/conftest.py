@@ -7,6 +7,8 @@ import subprocess
 import numpy as np
 import pytest
 
+from integrale import _core
+
 
 @pytest.fixture(scope="session")
 def cli():
@@ -61,3 +63,11 @@ def real_bytes(values):
     """The 80 bits of each numpy.longdouble: the six bytes of padding hold no value."""
     values = np.ascontiguousarray(values, dtype=np.longdouble)
     return values.reshape(-1).view(np.uint8).reshape(-1, 16)[:, :10].tobytes()
+
+
+def window_values(rows):
+    """T, M and S as the window's Calculate holds them, a row of three for each row of five
+    texts (choice, exponent, a, b, n), NaN where the case fails."""
+    fields = [[str(text) for text in field] for field in zip(*rows)] or [[] for _ in range(5)]
+    *_, values = _core.batch_columns(*fields, [], True)
+    return np.column_stack(values)

@@ -7,7 +7,7 @@ import pandas as pd
 import pytest
 
 import integrale
-from integrale import _native
+from integrale import _core, _native
 from conftest import real_bytes
 
 TABLE_CASES = [
@@ -38,7 +38,7 @@ def test_table_is_the_tools_table(cli, case):
     got = integrale.table(int(choice), a, b, int(steps), doublings, int(exponent))
     header, expected = cli_table(cli, *case)
     # The tool shows every column but the error's class, in the same order.
-    names = [name for name, _ in integrale._analysis.TABLE_COLUMNS if name != "error_class"]
+    names = [name for name, _ in _native.TABLE_COLUMNS if name != "error_class"]
     assert len(names) == len(header)
     assert len(got) == len(expected)
     for row, cells in zip(got.itertuples(), expected):
@@ -156,7 +156,7 @@ def test_a_failing_row_has_none_of_the_rules_values():
     assert not any(np.isnan(fine[name]) for name in ["trapezoid", "midpoint", "simpson"])
 
 
-TABLE_FIGURES = [column for column in integrale._analysis.TABLE_COLUMNS
+TABLE_FIGURES = [column for column in _native.TABLE_COLUMNS
                  if column[1] is np.longdouble]
 
 
@@ -235,4 +235,4 @@ def test_analysis_takes_80_bit_limits_whole():
                                                                                   1))
     node = integrale.failing_node(1, -2 - 4 * third, 1, 4)
     assert real_bytes(node.x) == real_bytes(-2 - 4 * third)
-    assert _native.format_real(np.longdouble("6.299664053361265034")) == "6.29966405336127"
+    assert _core.format_real(np.longdouble("6.299664053361265034")) == "6.29966405336127"

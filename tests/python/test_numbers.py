@@ -10,15 +10,10 @@ import pytest
 from hypothesis import given, settings, strategies as st
 
 import integrale
-from integrale import _core, _native
-from conftest import generated_cases, real_bytes
+from integrale import _core
+from conftest import generated_cases, real_bytes, window_values
 
 RULES = [integrale.trapezoid, integrale.midpoint, integrale.simpson]
-
-
-def window_values(rows):
-    """T, M and S as the window's Calculate holds them, per row of five texts."""
-    return _native.field_values([list(map(str, row)) for row in rows])
 
 
 def with_field_defaults(row):
@@ -50,14 +45,14 @@ decimal_texts = st.from_regex(r"\A-?[0-9]{1,4}(\.[0-9]{0,15})?(E-?[0-9]{1,2})?\Z
        b=decimal_texts, steps=st.integers(-3, 200))
 def test_any_case_gives_the_windows_bits_or_its_error(choice, exponent, a, b, steps):
     row = [str(choice), str(exponent), a, b, str(steps)]
-    [answer] = _native.field_answers([row])
-    if not answer.error_class:
+    [answer] = _core.run_field_cases([row])
+    if answer.error_class is None:
         got = integrale.rules(choice, a, b, steps, exponent)
         assert real_bytes(list(got)) == real_bytes(window_values([row])[0])
     else:
         with pytest.raises(integrale.Error) as raised:
             integrale.rules(choice, a, b, steps, exponent)
-        assert (raised.value.window_class, str(raised.value)) == (answer.error_class,
+        assert (raised.value.window_class, str(raised.value)) == (answer.error_class.name,
                                                                   answer.error)
 
 
@@ -117,17 +112,6 @@ def test_errors_coerce_puts_nan_and_the_errors_where_cases_fail():
     assert np.isnan(one.simpson) and one.error == "Invalid floating point operation."
     assert not one.success and integrale.rules(3, 0, 1, 4).success
     assert np.isnan(integrale.simpson(2, 0, 1, 4, errors="coerce"))
-
-
-def test_the_old_errors_nan_gives_values_and_texts_with_a_warning():
-    with pytest.warns(DeprecationWarning, match="coerce"):
-        values, texts = integrale.rules(1, [0, "x"], 1, 4, errors="nan")
-    assert list(texts) == ["", "'x' is not a valid floating point value."]
-    trapezoid, midpoint, simpson = values
-    assert np.isnan(simpson[1]) and not np.isnan(trapezoid[0])
-    with pytest.warns(DeprecationWarning):
-        one, text = integrale.simpson(2, 0, 1, 4, errors="nan")
-    assert np.isnan(one) and text == "Invalid floating point operation."
 
 
 @pytest.mark.parametrize("field,value,text", [

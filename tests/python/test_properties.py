@@ -29,7 +29,6 @@ VALID_CALLS = {
     integrale.rules: {**VALID_CASE, "errors": "coerce", "workers": 1},
     integrale.text_rules: {"choice": "3", "a": "-1", "b": "1", "n": "4", "exponent": "",
                            "workers": None},
-    integrale.calculate: {"choice": "3", "exponent": "", "a": "-1", "b": "1", "steps": "4"},
     integrale.table: {**VALID_CASE, "doublings": 2, "workers": None},
     integrale.exact: {"choice": 3, "a": -1, "b": 1, "exponent": 0, "workers": None},
     integrale.exact_kind: {"choice": 3, "a": -1, "b": 1, "exponent": 0, "workers": None},
@@ -129,7 +128,6 @@ def test_the_calls_name_every_public_function_and_parameter():
         assert set(inspect.signature(function).parameters) == set(call), function
 
 
-@pytest.mark.filterwarnings("ignore::DeprecationWarning")
 def test_the_valid_calls_return():
     for function, call in VALID_CALLS.items():
         answer = function(**call)
@@ -137,7 +135,7 @@ def test_the_valid_calls_return():
             answer.compute(scheduler="sync")
 
 
-@pytest.mark.filterwarnings("ignore::DeprecationWarning", "ignore::RuntimeWarning")
+@pytest.mark.filterwarnings("ignore::RuntimeWarning")
 @pytest.mark.parametrize("function, name", PARAMETERS)
 @PROPERTIES
 @given(value=anything)
@@ -145,7 +143,7 @@ def test_any_object_in_one_parameter(function, name, value):
     call_cleanly(function, {**VALID_CALLS[function], name: value})
 
 
-@pytest.mark.filterwarnings("ignore::DeprecationWarning", "ignore::RuntimeWarning")
+@pytest.mark.filterwarnings("ignore::RuntimeWarning")
 @pytest.mark.parametrize("function", VALID_CALLS, ids=lambda f: f.__qualname__)
 @settings(PROPERTIES, max_examples=40)
 @given(data=st.data())
@@ -192,10 +190,10 @@ def _integrand_or_text(text):
 
 integrands = st.one_of(hostile_functions, integrand_texts, integrand_texts.map(_integrand_or_text))
 CHOICE_CALLS = [function for function, call in VALID_CALLS.items() if "choice" in call
-                and function not in (integrale.text_rules, integrale.calculate)]
+                and function is not integrale.text_rules]
 
 
-@pytest.mark.filterwarnings("ignore::DeprecationWarning", "ignore::RuntimeWarning")
+@pytest.mark.filterwarnings("ignore::RuntimeWarning")
 @pytest.mark.parametrize("function", CHOICE_CALLS, ids=lambda f: f.__qualname__)
 @settings(PROPERTIES, max_examples=40)
 @given(integrand=integrands, exponent=st.one_of(st.none(), anything))
@@ -207,7 +205,7 @@ def test_any_integrand_in_the_choices_place(function, integrand, exponent):
         assert integrand is raising and error.args and error.__traceback__ is not None
 
 
-@pytest.mark.filterwarnings("ignore::DeprecationWarning", "ignore::RuntimeWarning")
+@pytest.mark.filterwarnings("ignore::RuntimeWarning")
 @settings(PROPERTIES, max_examples=60)
 @given(cells=st.lists(st.one_of(integrand_texts, integrands, scalars), max_size=4),
        choice=st.lists(st.one_of(st.none(), texts), min_size=4, max_size=4))

@@ -1,15 +1,13 @@
 """integrale.text_rules and integrale.batch: the window's texts and errors, as integrale-cli gives
 them."""
 
-import warnings
-
 import numpy as np
 import pandas as pd
 import pytest
 
 import integrale
-from integrale import _native
-from conftest import generated_cases, real_bytes, run_cli_batch
+from integrale import _core
+from conftest import generated_cases, real_bytes, run_cli_batch, window_values
 
 # The fields of a --batch line, as the generated rows hold them.
 LINE = ["choice", "exponent", "a", "b", "n"]
@@ -100,21 +98,6 @@ def test_text_rules_take_the_windows_defaults_and_texts():
             integrale.text_rules(**{"a": "-1", "b": "1", **wrong})
 
 
-def test_the_old_names_of_the_texts_still_work_and_warn():
-    with pytest.warns(DeprecationWarning, match="text_rules"):
-        old = integrale.calculate("3", "", "-1", "1", "10")
-    assert old == integrale.text_rules("3", "-1", "1", "10")
-    for name, new in [("closed", "trapezoid"), ("open", "midpoint"),
-                      ("interpolated", "simpson")]:
-        with pytest.warns(DeprecationWarning, match=new):
-            assert getattr(old, name) == getattr(old, new)
-    with pytest.warns(DeprecationWarning, match="TextRules"):
-        assert integrale.Results is integrale.TextRules
-    with pytest.warns(DeprecationWarning):
-        with pytest.raises(integrale.ZeroDivideError):
-            integrale.calculate("5", "-1", "0", "1")
-
-
 BATCH_SHAPES = [
     # cases as given, the rows they stand for
     (pd.DataFrame({"choice": ["3"], "a": ["-1"], "b": ["1"], "n": ["10"]}),
@@ -159,33 +142,14 @@ def test_batch_gives_numbers_bit_for_bit_the_windows():
     texts = integrale.batch(rows)
     numbers = integrale.batch(rows, output="number")
     assert list(numbers.index) == list(texts.index)
-    window = _native.field_values(rows)
+    window = window_values(rows)
     for column, name in enumerate(["trapezoid", "midpoint", "simpson"]):
         assert numbers[name].dtype == np.longdouble
         assert real_bytes(numbers[name].to_numpy()) == real_bytes(window[:, column])
-        written = [_native.format_real(v) if not np.isnan(v) else "" for v in numbers[name]]
+        written = [_core.format_real(v) if not np.isnan(v) else "" for v in numbers[name]]
         assert written == list(texts[name])
     pd.testing.assert_frame_equal(numbers[["error_class", "error"]],
                                   texts[["error_class", "error"]])
-
-
-def test_batch_takes_the_old_name_of_n_and_of_its_answers_with_a_warning():
-    cases = pd.DataFrame({"choice": ["3"], "a": ["-1"], "b": ["1"], "n": ["10"]})
-    new = integrale.batch(cases)
-    with pytest.warns(DeprecationWarning, match="'steps'"):
-        old = integrale.batch(cases.rename(columns={"n": "steps"}))
-    pd.testing.assert_frame_equal(old, new)
-    for name, column in [("closed", "trapezoid"), ("open", "midpoint"),
-                         ("interpolated", "simpson")]:
-        with pytest.warns(DeprecationWarning, match=column):
-            assert list(getattr(new, name)) == list(new[column])
-        with pytest.warns(DeprecationWarning, match=column):
-            assert list(new[name]) == list(new[column])
-    with warnings.catch_warnings():
-        warnings.simplefilter("error")
-        assert list(new.error) == [""]
-    with pytest.raises(ValueError, match="'n'"):
-        integrale.batch(cases.assign(steps=["4"]))
 
 
 @pytest.mark.parametrize("arguments,exception", [
@@ -199,11 +163,11 @@ def test_batch_refuses_bad_options(arguments, exception):
         integrale.batch([["3", "", "0", "1"]], **arguments)
 
 
-@pytest.mark.parametrize("cases", [
-    pd.DataFrame({"lower": ["0"]}),
-    [["1", "", "0", "1", "4", "extra"]],
-    np.array(["3", "", "0", "1", "4"]),
+@pytest.mark.parametrize("cases,message", [
+    (pd.DataFrame({"lower": ["0"]}), "unknown column 'lower'"),
+    ([["1", "", "0", "1", "4", "extra"]], "rows of at most five texts"),
+    (np.array(["3", "", "0", "1", "4"]), "two dimensions"),
 ])
-def test_batch_rejects_what_is_not_a_table_of_cases(cases):
-    with pytest.raises(ValueError):
+def test_batch_rejects_what_is_not_a_table_of_cases(cases, message):
+    with pytest.raises(ValueError, match=message):
         integrale.batch(cases)
