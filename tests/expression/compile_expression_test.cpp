@@ -115,19 +115,19 @@ TEST(CompileExpression, AcceptsTheDeepestNestingAndTheLongestText) {
     sum += "+x";
   }
   const ExpressionProgram program = CompileExpression(sum);
-  EXPECT_EQ(2u, program.stack_depth);
+  EXPECT_EQ(2u, program.StackDepth());
   // A long chain of powers is a deep stack, not a deep recursion.
   std::string tower = "x";
   while (tower.size() + 2 <= kMaxExpressionBytes) {
     tower += "^x";
   }
-  EXPECT_EQ(tower.size() / 2 + 1, CompileExpression(tower).stack_depth);
+  EXPECT_EQ(tower.size() / 2 + 1, CompileExpression(tower).StackDepth());
 }
 
 // The steps, as operation letters: x, c(onstant), + - * / ^, n(egate), p (x^n), f(unction).
 std::string Shape(const ExpressionProgram& program) {
   std::string shape;
-  for (const Step& step : program.steps) {
+  for (const Step& step : program.Steps()) {
     switch (step.operation) {
       case Operation::kVariable:
         shape += 'x';
@@ -156,8 +156,22 @@ std::string Shape(const ExpressionProgram& program) {
       case Operation::kIntegerPower:
         shape += 'p' + std::to_string(step.exponent);
         break;
-      default:
+      case Operation::kSqrt:
+      case Operation::kSin:
+      case Operation::kCos:
+      case Operation::kTan:
+      case Operation::kAsin:
+      case Operation::kAcos:
+      case Operation::kAtan:
+      case Operation::kSinh:
+      case Operation::kCosh:
+      case Operation::kTanh:
+      case Operation::kExp:
+      case Operation::kLn:
+      case Operation::kLog10:
+      case Operation::kAbs:
         shape += 'f';
+        break;
     }
   }
   return shape;
