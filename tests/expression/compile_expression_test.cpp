@@ -68,6 +68,10 @@ TEST(CompileExpression, SaysWhatIsWrongAndWhere) {
       {"2 3", {F::kMissingOperator, 3, ""}},
       {"y+1", {F::kUnknownName, 1, "y"}},
       {"Sin(x)", {F::kUnknownName, 1, "Sin"}},
+      {"SEN(x)", {F::kUnknownName, 1, "SEN"}},  // the window's names as it writes them only
+      {"Arctang(x)", {F::kUnknownName, 1, "Arctang"}},
+      {"x*LOG(x)", {F::kUnknownName, 3, "LOG"}},
+      {"Sqrt x", {F::kMissingOpening, 6, "Sqrt"}},
       {"x2", {F::kUnknownName, 1, "x2"}},
       {"2*ee", {F::kUnknownName, 3, "ee"}},
       {"sin x", {F::kMissingOpening, 5, "sin"}},
@@ -243,6 +247,9 @@ TEST(CompileExpression, ComputesWithTheLibrarysFunctions) {
       {"abs(-x)", x, x},
       {"exp(x)", x, std::exp(x)},
       {"sqrt(x)", x, std::sqrt(x)},
+      {"Sqrt(x)*Sen(x)", x, std::sqrt(x) * std::sin(x)},  // the window's spellings
+      {"Exp(x)/ArcTang(x)", x, std::exp(x) / std::atan(x)},
+      {"Ln(x)-Log(x)+ln(x)", x, std::log(x)},
       {"sin(x)", 1E19L, 0},  // beyond 2^63, as the second integrand
       {"cos(x)", -1E19L, 1},
       {"tan(x)", 1E19L, 0},
