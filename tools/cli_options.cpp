@@ -315,6 +315,7 @@ std::string ChoicesHelp() {
   std::string text = "  -f, --funzione SCELTA    funzione da " + FormatIntegerText(kFirstChoice) +
                      " a " + FormatIntegerText(kLastChoice) + " (vuoto: 1)\n";
   std::vector<std::string> entries;
+  entries.reserve(kIntegrandChoices.size());
   for (const IntegrandChoice& choice : kIntegrandChoices) {
     entries.push_back(ChoiceListEntry(choice) + (choice.number == kLastChoice ? "" : ","));
   }
