@@ -3,6 +3,7 @@
 #include <boost/math/quadrature/tanh_sinh.hpp>
 #include <boost/multiprecision/mpfr.hpp>
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -61,9 +62,18 @@ Wide Unary(const Step& step, const Wide& v) {
       return log(v);
     case Operation::kLog10:
       return log10(v);
-    default:
+    case Operation::kAbs:
       return abs(v);
+    case Operation::kVariable:
+    case Operation::kConstant:
+    case Operation::kAdd:
+    case Operation::kSubtract:
+    case Operation::kMultiply:
+    case Operation::kDivide:
+    case Operation::kPower:
+      break;
   }
+  throw NotReal{};  // not a one-operand step: ValueAt never gives one
 }
 
 Wide Binary(Operation operation, const Wide& u, const Wide& v) {
@@ -76,25 +86,42 @@ Wide Binary(Operation operation, const Wide& u, const Wide& v) {
       return u * v;
     case Operation::kDivide:
       return u / v;
-    default:
+    case Operation::kPower:
       return pow(u, v);
+    case Operation::kVariable:
+    case Operation::kConstant:
+    case Operation::kNegate:
+    case Operation::kIntegerPower:
+    case Operation::kSqrt:
+    case Operation::kSin:
+    case Operation::kCos:
+    case Operation::kTan:
+    case Operation::kAsin:
+    case Operation::kAcos:
+    case Operation::kAtan:
+    case Operation::kSinh:
+    case Operation::kCosh:
+    case Operation::kTanh:
+    case Operation::kExp:
+    case Operation::kLn:
+    case Operation::kLog10:
+    case Operation::kAbs:
+      break;
   }
-}
-
-bool TakesTwo(Operation operation) {
-  return operation >= Operation::kAdd && operation <= Operation::kPower;
+  throw NotReal{};  // not a two-operand step: ValueAt never gives one
 }
 
 // The program's postfix steps in MPFR; throws NotReal at the first value that is not finite.
 Wide ValueAt(const ExpressionProgram& program, const Wide& x) {
   std::vector<Wide> stack;
-  stack.reserve(program.stack_depth);
-  for (const Step& step : program.steps) {
+  stack.reserve(program.StackDepth());
+  for (const Step& step : program.Steps()) {
+    const std::size_t operands = OperationOf(step.operation).operands;
     if (step.operation == Operation::kVariable) {
       stack.push_back(x);
     } else if (step.operation == Operation::kConstant) {
       stack.push_back(Wide(step.value));
-    } else if (TakesTwo(step.operation)) {
+    } else if (operands == 2) {
       Wide v = std::move(stack.back());
       stack.pop_back();
       stack.back() = Binary(step.operation, stack.back(), v);

@@ -55,6 +55,13 @@ Real FunctionResult(Real r, bool at_pole = false) {
   }
 }
 
+// A step in a form that its operation does not take. ExpressionProgram::Of never writes one; were
+// it to, the value is an invalid operation, as the rules report any other, never a guess.
+template <class A>
+Real NotAnOperation() {
+  return FunctionResult<A>(std::numeric_limits<Real>::quiet_NaN());
+}
+
 // Beyond 2^63 the sine is taken as 0, as the second integrand takes it (kSineRangeLimit): the
 // argument counts as a whole number of turns, so the cosine is 1 and the tangent 0 there.
 inline bool BeyondSineRange(Real v) {
@@ -97,9 +104,18 @@ Real Unary(const RunStep& step, Real v) {
       return FunctionResult<A>(std::log(v), v == 0);
     case Operation::kLog10:
       return FunctionResult<A>(std::log10(v), v == 0);
-    default:
+    case Operation::kAbs:
       return FunctionResult<A>(std::fabs(v));
+    case Operation::kVariable:
+    case Operation::kConstant:
+    case Operation::kAdd:
+    case Operation::kSubtract:
+    case Operation::kMultiply:
+    case Operation::kDivide:
+    case Operation::kPower:
+      break;
   }
+  return NotAnOperation<A>();
 }
 
 template <class A>
@@ -113,14 +129,34 @@ Real Binary(Operation operation, Real u, Real v) {
       return A::Mul(u, v);
     case Operation::kDivide:
       return A::Div(u, v);
-    default:
+    case Operation::kPower:
       return FunctionResult<A>(std::pow(u, v), u == 0 && v < 0);
+    case Operation::kVariable:
+    case Operation::kConstant:
+    case Operation::kNegate:
+    case Operation::kIntegerPower:
+    case Operation::kSqrt:
+    case Operation::kSin:
+    case Operation::kCos:
+    case Operation::kTan:
+    case Operation::kAsin:
+    case Operation::kAcos:
+    case Operation::kAtan:
+    case Operation::kSinh:
+    case Operation::kCosh:
+    case Operation::kTanh:
+    case Operation::kExp:
+    case Operation::kLn:
+    case Operation::kLog10:
+    case Operation::kAbs:
+      break;
   }
+  return NotAnOperation<A>();
 }
 
 // One key for a step's form and operation, so that the run dispatches once per step: an
 // indirect jump that the processor mispredicts costs more than most operations.
-static_assert(static_cast<unsigned>(Operation::kAbs) < 32, "an operation takes 5 bits of a key");
+static_assert(kOperations.size() <= 32, "an operation takes 5 bits of a key");
 constexpr unsigned Key(Form form, Operation operation) {
   return (static_cast<unsigned>(form) << 5) | static_cast<unsigned>(operation);
 }
@@ -224,10 +260,30 @@ void BinaryPiece(Operation operation, U u, V v, std::size_t n, Real* out) {
         out[i] = A::Div(u[i], v[i]);
       }
       break;
-    default:
+    case Operation::kPower:
       for (std::size_t i = 0; i < n; ++i) {
         out[i] = Binary<A>(Operation::kPower, u[i], v[i]);
       }
+      break;
+    case Operation::kVariable:
+    case Operation::kConstant:
+    case Operation::kNegate:
+    case Operation::kIntegerPower:
+    case Operation::kSqrt:
+    case Operation::kSin:
+    case Operation::kCos:
+    case Operation::kTan:
+    case Operation::kAsin:
+    case Operation::kAcos:
+    case Operation::kAtan:
+    case Operation::kSinh:
+    case Operation::kCosh:
+    case Operation::kTanh:
+    case Operation::kExp:
+    case Operation::kLn:
+    case Operation::kLog10:
+    case Operation::kAbs:
+      std::fill_n(out, n, NotAnOperation<A>());
   }
 }
 
@@ -249,7 +305,26 @@ inline void UnaryPiece(const RunStep& step, const Real* v, std::size_t n, Real* 
         out[i] = FunctionResult<A>(std::sqrt(v[i]));
       }
       break;
-    default:
+    case Operation::kSin:
+    case Operation::kCos:
+    case Operation::kTan:
+    case Operation::kAsin:
+    case Operation::kAcos:
+    case Operation::kAtan:
+    case Operation::kSinh:
+    case Operation::kCosh:
+    case Operation::kTanh:
+    case Operation::kExp:
+    case Operation::kLn:
+    case Operation::kLog10:
+    case Operation::kAbs:
+    case Operation::kVariable:
+    case Operation::kConstant:
+    case Operation::kAdd:
+    case Operation::kSubtract:
+    case Operation::kMultiply:
+    case Operation::kDivide:
+    case Operation::kPower:
       for (std::size_t i = 0; i < n; ++i) {
         out[i] = Unary<A>(step, v[i]);
       }
@@ -322,21 +397,21 @@ struct ExpressionKernel {
 
   template <class A>
   Real At(Real x) const {
-    if (program->run_depth <= kStackOnThread) {
+    if (program->run_depth_ <= kStackOnThread) {
       std::array<Real, kStackOnThread> stack;
-      return expression_step::Run<A>(program->run_steps, x, stack.data());
+      return expression_step::Run<A>(program->run_steps_, x, stack.data());
     }
-    std::vector<Real> stack(program->run_depth);
-    return expression_step::Run<A>(program->run_steps, x, stack.data());
+    std::vector<Real> stack(program->run_depth_);
+    return expression_step::Run<A>(program->run_steps_, x, stack.data());
   }
-  std::uint64_t Cost() const { return program->cost; }
+  std::uint64_t Cost() const { return program->Cost(); }
 
   // The unchecked values at n nodes, piece by piece. Without room for the pieces' buffers every
   // value is left a NaN: the rules then replay the nodes checked, where the failure to allocate
   // is reported on the rules' own thread.
   void Values(const Real* xs, std::size_t n, Real* out) const {
     using expression_step::kPieceNodes;
-    const std::size_t depth = program->run_depth;
+    const std::size_t depth = program->run_depth_;
     thread_local std::vector<Real> room;
     thread_local std::vector<Real*> levels;
     thread_local std::vector<const Real*> entries;
@@ -352,7 +427,7 @@ struct ExpressionKernel {
       for (std::size_t level = 0; level < depth; ++level) {
         levels[level] = room.data() + level * kPieceNodes;
       }
-      expression_step::RunPiece(program->run_steps, xs + begin, std::min(kPieceNodes, n - begin),
+      expression_step::RunPiece(program->run_steps_, xs + begin, std::min(kPieceNodes, n - begin),
                                 out + begin, levels.data(), entries.data());
     }
   }

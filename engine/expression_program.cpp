@@ -11,44 +11,10 @@ namespace integrale {
 
 namespace {
 
-// How many operands a step takes off the stack before it pushes its one result.
-std::size_t OperandsOf(Operation operation) {
-  switch (operation) {
-    case Operation::kVariable:
-    case Operation::kConstant:
-      return 0;
-    case Operation::kAdd:
-    case Operation::kSubtract:
-    case Operation::kMultiply:
-    case Operation::kDivide:
-    case Operation::kPower:
-      return 2;
-    default:
-      return 1;
-  }
-}
-
-// Square root and absolute value are single instructions, as cheap as the rules' own additions;
-// a product chain of x^n costs as the fifth integrand's; the real power is two functions.
+// The table's cost, and x^n's product chain, which costs as the fifth integrand's.
 std::uint64_t CostOf(const Step& step) {
-  switch (step.operation) {
-    case Operation::kVariable:
-    case Operation::kConstant:
-    case Operation::kAdd:
-    case Operation::kSubtract:
-    case Operation::kMultiply:
-    case Operation::kDivide:
-    case Operation::kNegate:
-    case Operation::kSqrt:
-    case Operation::kAbs:
-      return 0;
-    case Operation::kIntegerPower:
-      return FactorCount(step.exponent) / 16;
-    case Operation::kPower:
-      return 2;
-    default:
-      return 1;
-  }
+  const std::uint64_t cost = OperationOf(step.operation).cost;
+  return step.operation == Operation::kIntegerPower ? cost + FactorCount(step.exponent) / 16 : cost;
 }
 
 bool IsPush(const RunStep& step) {
@@ -65,7 +31,7 @@ std::vector<RunStep> RunStepsOf(const std::vector<Step>& steps) {
   std::vector<bool> removed;
   std::vector<std::size_t> slots;  // for each value, the run step that pushed it, or kComputed
   for (const Step& step : steps) {
-    const std::size_t operands = OperandsOf(step.operation);
+    const std::size_t operands = OperationOf(step.operation).operands;
     if (operands == 0) {
       slots.push_back(run.size());
       run.push_back(RunStep{
@@ -130,7 +96,10 @@ ExpressionProgram ExpressionProgram::Of(std::vector<Step> steps) {
   std::size_t deepest = 0;
   std::uint64_t cost = 0;
   for (const Step& step : steps) {
-    const std::size_t operands = OperandsOf(step.operation);
+    if (static_cast<std::size_t>(step.operation) >= kOperations.size()) {
+      throw std::invalid_argument("an expression step of no operation");
+    }
+    const std::size_t operands = OperationOf(step.operation).operands;
     if (depth < operands) {
       throw std::invalid_argument("an expression step without its operands");
     }
@@ -144,7 +113,7 @@ ExpressionProgram ExpressionProgram::Of(std::vector<Step> steps) {
   cost += steps.size() / kStepsPerCostUnit;
   std::vector<RunStep> run = RunStepsOf(steps);
   const std::size_t run_depth = RunDepthOf(run);
-  return ExpressionProgram{std::move(steps), deepest, cost, std::move(run), run_depth};
+  return ExpressionProgram(std::move(steps), deepest, cost, std::move(run), run_depth);
 }
 
 }  // namespace integrale

@@ -5,39 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "base/real.h"
+#include "engine/expression_operations.h"
 
 namespace integrale {
-
-enum class Operation : std::uint8_t {
-  kVariable,  // pushes x
-  kConstant,  // pushes the step's value
-  // Two operands, the first pushed first.
-  kAdd,
-  kSubtract,
-  kMultiply,
-  kDivide,
-  kPower,  // the real power: first^second
-  // One operand.
-  kNegate,
-  kIntegerPower,  // operand^n by the engine's x^n (engine/integrand_kernels.h)
-  kSqrt,
-  kSin,
-  kCos,
-  kTan,
-  kAsin,
-  kAcos,
-  kAtan,
-  kSinh,
-  kCosh,
-  kTanh,
-  kExp,
-  kLn,
-  kLog10,
-  kAbs,
-};
 
 struct Step {
   Operation operation;
@@ -66,19 +41,38 @@ struct RunStep {
   Real value = 0;
 };
 
+struct ExpressionKernel;
+
 // The steps, the deepest stack they need and the cost of one evaluation in the rules' units
 // (about one elementary function; engine/node_sums.h); and the same operations, in the same
-// order, in the form the engine runs them.
-struct ExpressionProgram {
-  std::vector<Step> steps;
-  std::size_t stack_depth = 0;
-  std::uint64_t cost = 0;
-  std::vector<RunStep> run_steps;
-  std::size_t run_depth = 0;
-
+// order, in the form the engine runs them, which only the engine's kernel reads. Immutable once
+// made, so that the run always says what the steps say.
+class ExpressionProgram {
+ public:
   // Throws std::invalid_argument when a step would find too few operands or the steps do not
   // leave exactly one value: only a fault of the program's writer comes there.
   static ExpressionProgram Of(std::vector<Step> steps);
+
+  std::span<const Step> Steps() const { return steps_; }
+  std::size_t StackDepth() const { return stack_depth_; }
+  std::uint64_t Cost() const { return cost_; }
+
+ private:
+  friend struct ExpressionKernel;
+
+  ExpressionProgram(std::vector<Step> steps, std::size_t stack_depth, std::uint64_t cost,
+                    std::vector<RunStep> run_steps, std::size_t run_depth)
+      : steps_(std::move(steps)),
+        stack_depth_(stack_depth),
+        cost_(cost),
+        run_steps_(std::move(run_steps)),
+        run_depth_(run_depth) {}
+
+  std::vector<Step> steps_;
+  std::size_t stack_depth_ = 0;
+  std::uint64_t cost_ = 0;
+  std::vector<RunStep> run_steps_;
+  std::size_t run_depth_ = 0;
 };
 
 }  // namespace integrale

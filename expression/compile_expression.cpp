@@ -20,8 +20,9 @@ namespace {
 // An operator waiting on the stack of the shunting-yard method for its right operand to end.
 struct Pending {
   enum class Kind { kOpen, kFunction, kNegate, kPlus, kBinary } kind;
-  Operation operation = Operation::kAdd;  // kFunction's and kBinary's step
-  std::size_t begin = 0;                  // 0-based byte of its token
+  // kFunction's and kBinary's step; kNegate for either sign, whose precedence it has
+  Operation operation = Operation::kAdd;
+  std::size_t begin = 0;  // 0-based byte of its token
 };
 
 // An operand on the output: where its steps begin and, while it is an integer literal with at
@@ -32,39 +33,13 @@ struct Operand {
   bool signed_literal = false;
 };
 
+// Of an operator: a sign or a binary operator (engine/expression_operations.h).
 int Precedence(const Pending& p) {
-  if (p.kind == Pending::Kind::kNegate || p.kind == Pending::Kind::kPlus) {
-    return 3;
-  }
-  switch (p.operation) {
-    case Operation::kAdd:
-    case Operation::kSubtract:
-      return 1;
-    case Operation::kMultiply:
-    case Operation::kDivide:
-      return 2;
-    default:
-      return 4;  // the power, right-associative
-  }
+  return OperationOf(p.operation).precedence;
 }
 
 bool IsOperator(const Pending& p) {
   return p.kind != Pending::Kind::kOpen && p.kind != Pending::Kind::kFunction;
-}
-
-Operation BinaryOperation(TokenKind kind) {
-  switch (kind) {
-    case TokenKind::kPlus:
-      return Operation::kAdd;
-    case TokenKind::kMinus:
-      return Operation::kSubtract;
-    case TokenKind::kTimes:
-      return Operation::kMultiply;
-    case TokenKind::kDivide:
-      return Operation::kDivide;
-    default:
-      return Operation::kPower;
-  }
 }
 
 // A literal too long for 64 bits is no exponent of x^n anyway: its value saturates.
@@ -144,12 +119,15 @@ class Compiler {
         Close(token);
         return false;
       case TokenKind::kPlus:
+        return PushBinary(Operation::kAdd, token);
       case TokenKind::kMinus:
+        return PushBinary(Operation::kSubtract, token);
       case TokenKind::kTimes:
+        return PushBinary(Operation::kMultiply, token);
       case TokenKind::kDivide:
+        return PushBinary(Operation::kDivide, token);
       case TokenKind::kPower:
-        PushBinary(Pending{Pending::Kind::kBinary, BinaryOperation(token.kind), token.begin});
-        return true;
+        return PushBinary(Operation::kPower, token);
       default:
         Fail(ExpressionFault::kMissingOperator, token.begin);
     }
@@ -212,17 +190,19 @@ class Compiler {
   }
 
   // Operators of higher precedence end before this one, and those of its own when it is
-  // left-associative: all but the power.
-  void PushBinary(const Pending& op) {
+  // left-associative: all but the power. True: an operand comes next.
+  bool PushBinary(Operation operation, const Token& token) {
+    const Pending op{Pending::Kind::kBinary, operation, token.begin};
     const int precedence = Precedence(op);
     while (!pending_.empty() && IsOperator(pending_.back())) {
       const int top = Precedence(pending_.back());
-      if (top < precedence || (top == precedence && op.operation == Operation::kPower)) {
+      if (top < precedence || (top == precedence && OperationOf(operation).right_associative)) {
         break;
       }
       Apply();
     }
     pending_.push_back(op);
+    return true;
   }
 
   // The operator on top of the pending stack, onto the operands it has.

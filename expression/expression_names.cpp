@@ -1,20 +1,19 @@
 #include "expression/expression_names.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace integrale {
 
 namespace {
 
-constexpr std::pair<std::string_view, Operation> kFunctions[] = {
-    {"sqrt", Operation::kSqrt},   {"sin", Operation::kSin},     {"sen", Operation::kSin},
-    {"cos", Operation::kCos},     {"tan", Operation::kTan},     {"tg", Operation::kTan},
-    {"asin", Operation::kAsin},   {"arcsen", Operation::kAsin}, {"acos", Operation::kAcos},
-    {"arccos", Operation::kAcos}, {"atan", Operation::kAtan},   {"arctg", Operation::kAtan},
-    {"sinh", Operation::kSinh},   {"cosh", Operation::kCosh},   {"tanh", Operation::kTanh},
-    {"exp", Operation::kExp},     {"ln", Operation::kLn},       {"log", Operation::kLn},
-    {"log10", Operation::kLog10}, {"abs", Operation::kAbs},
-};
+// An empty alias or window name is only the table's padding, which no name matches.
+bool NamesFunction(const OperationRow& row, std::string_view name) {
+  const auto is_name = [name](std::string_view known) { return name == known; };
+  return name.empty() ? false
+                      : name == row.name || std::ranges::any_of(row.aliases, is_name) ||
+                            std::ranges::any_of(row.window_names, is_name);
+}
 
 constexpr std::pair<std::string_view, Real> kConstants[] = {{"pi", kPi}, {"e", kE}};
 
@@ -30,9 +29,9 @@ std::optional<Real> ConstantNamed(std::string_view name) {
 }
 
 std::optional<Operation> FunctionNamed(std::string_view name) {
-  for (const auto& [known, operation] : kFunctions) {
-    if (name == known) {
-      return operation;
+  for (const OperationRow& row : kOperations) {
+    if (row.notation == Notation::kFunction && NamesFunction(row, name)) {
+      return row.operation;
     }
   }
   return std::nullopt;

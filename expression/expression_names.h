@@ -1,5 +1,6 @@
 // The names an expression may use: the variable, the constants and the functions, with the names
-// an Italian student writes beside the usual ones. Case as listed.
+// an Italian student writes and those of the window beside the usual ones
+// (engine/expression_operations.h). Case as listed.
 #pragma once
 
 #include <optional>

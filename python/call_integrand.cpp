@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
 #include "commands/case_expression.h"
 #include "commands/error_box_text.h"
+#include "engine/expression_operations.h"
 #include "engine/stop_request.h"
 #include "expression/expression_error.h"
 #include "python/bindings.h"
@@ -28,6 +30,28 @@ std::tuple<py::object, std::string, std::size_t> CompileText(const std::string& 
   } catch (const EExpressionError& error) {
     return {py::none(), ErrorBoxText(error), error.Error().position};
   }
+}
+
+// The engine's functions (engine/expression_operations.h) as
+// ((name, (alias, ...), (window's spelling, ...), operands), ...), in the table's order.
+py::tuple FunctionsOfExpressions() {
+  const auto names = [](const auto& list) {
+    py::list present;
+    for (const std::string_view name : list) {
+      if (!name.empty()) {
+        present.append(py::str(name.data(), name.size()));
+      }
+    }
+    return py::tuple(present);
+  };
+  py::list functions;
+  for (const OperationRow& row : kOperations) {
+    if (row.notation == Notation::kFunction) {
+      functions.append(py::make_tuple(py::str(row.name.data(), row.name.size()), names(row.aliases),
+                                      names(row.window_names), static_cast<int>(row.operands)));
+    }
+  }
+  return py::tuple(functions);
 }
 
 }  // namespace
@@ -95,6 +119,7 @@ void init_integrands(py::module_& m) {
   m.def("compile_expression", &CompileText, py::arg("text"),
         "Compiles an expression text (UTF-8 bytes); gives (Expression, '', 0), or (None, the "
         "error's text, its 1-based byte) for a text that is no expression.");
+  m.attr("FUNCTIONS") = FunctionsOfExpressions();
 }
 
 }  // namespace integrale

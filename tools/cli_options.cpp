@@ -2,11 +2,14 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/expression_operations.h"
 #include "engine/integrand_choices.h"
 #include "engine/thread_budget.h"
 #include "numtext/number_text.h"
@@ -231,7 +234,8 @@ std::array<option, kOptionTable.size() + 1> GetoptTable() {
   return table;
 }
 
-// The help's lines before and after the option -f, whose lines list the five functions.
+// The help's lines around the options -f and -e, whose lines list the five functions and those of
+// an expression.
 constexpr const char* kHelpBeforeChoices =
     "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
     "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
@@ -244,13 +248,14 @@ constexpr const char* kHelpBeforeChoices =
     "Cavalieri-Simpson, esattamente come la finestra.\n"
     "\n"
     "Campi (ogni valore è il testo del campo della finestra, preso alla lettera):\n";
-constexpr const char* kHelpAfterChoices =
+constexpr const char* kHelpExponentAndExpression =
     "  -n, --esponente N        esponente intero di x^n (vuoto: 0)\n"
-    "  -e, --espressione ESPR   la funzione come espressione in x, al posto di -f e -n:\n"
-    "                           numeri con il punto (0.5, 1E-3), + - * / ^ ** e\n"
-    "                           parentesi, sqrt sin cos tan asin acos atan sinh cosh\n"
-    "                           tanh exp ln log10 abs, sen tg arcsen arccos arctg,\n"
-    "                           log (naturale), pi ed e; per esempio \"exp(-x^2)\"\n"
+    "  -e, --espressione ESPR   la funzione come espressione in x, al posto di -f e -n:\n";
+// The expression's description under the option -e, around the functions' names.
+constexpr std::string_view kExpressionBeforeFunctions =
+    "numeri con il punto (0.5, 1E-3), + - * / ^ ** e parentesi,";
+constexpr std::string_view kExpressionAfterFunctions = "pi ed e; per esempio \"exp(-x^2)\"";
+constexpr const char* kHelpAfterExpression =
     "  -a, --a A                estremo inferiore (obbligatorio)\n"
     "  -b, --b B                estremo superiore (obbligatorio)\n"
     "  -N, --passi PASSI        numero di passi (vuoto: 4)\n"
@@ -287,16 +292,14 @@ constexpr const char* kHelpAfterChoices =
     "Codici di uscita: 0 riuscito, 1 errore di calcolo o di ingresso/uscita,\n"
     "2 riga di comando errata.\n";
 
-// "  -f, --funzione SCELTA    funzione da 1 a 5 (vuoto: 1)", then the window's list of the
-// functions under the descriptions' column, wrapped where a line would pass 79 columns.
-std::string ChoicesHelp() {
+// The entries in lines under the descriptions' column, each line filled while it stays within 79
+// columns.
+std::string UnderDescriptions(const std::vector<std::string>& entries) {
   constexpr std::string_view kIndent = "                           ";
   constexpr std::size_t kWidth = 79;
-  std::string text = "  -f, --funzione SCELTA    funzione da " + FormatIntegerText(kFirstChoice) +
-                     " a " + FormatIntegerText(kLastChoice) + " (vuoto: 1)\n";
+  std::string text;
   std::string line(kIndent);
-  for (const IntegrandChoice& choice : kIntegrandChoices) {
-    const std::string entry = ChoiceListEntry(choice) + (choice.number == kLastChoice ? "" : ",");
+  for (const std::string& entry : entries) {
     if (line.size() > kIndent.size() && line.size() + 1 + entry.size() > kWidth) {
       text += line + "\n";
       line = kIndent;
@@ -304,6 +307,81 @@ std::string ChoicesHelp() {
     line += (line.size() > kIndent.size() ? " " : "") + entry;
   }
   return text + line + "\n";
+}
+
+// "  -f, --funzione SCELTA    funzione da 1 a 5 (vuoto: 1)", then the window's list of the
+// functions under the descriptions' column.
+std::string ChoicesHelp() {
+  std::string text = "  -f, --funzione SCELTA    funzione da " + FormatIntegerText(kFirstChoice) +
+                     " a " + FormatIntegerText(kLastChoice) + " (vuoto: 1)\n";
+  std::vector<std::string> entries;
+  entries.reserve(kIntegrandChoices.size());
+  for (const IntegrandChoice& choice : kIntegrandChoices) {
+    entries.push_back(ChoiceListEntry(choice) + (choice.number == kLastChoice ? "" : ","));
+  }
+  return text + UnderDescriptions(entries);
+}
+
+// The words of a text, at its spaces.
+void AddWords(std::string_view text, std::vector<std::string>& words) {
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t end = std::min(text.find(' ', begin), text.size());
+    words.emplace_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+}
+
+// The functions of an expression, from the engine's table (engine/expression_operations.h), in
+// groups separated by commas: the names, the Italian ones, those with a note ("log (naturale)")
+// and the window's: "sqrt sin ... abs, sen tg arcsen arccos arctg, log (naturale), Sqrt ...".
+std::string FunctionsHelp() {
+  std::string names;
+  std::string aliases;
+  std::string noted;
+  std::string window;
+  const auto add = [](std::string& group, std::string_view separator, std::string_view name) {
+    group += std::string(group.empty() ? "" : separator) + std::string(name);
+  };
+  for (const OperationRow& row : kOperations) {
+    if (row.notation != Notation::kFunction) {
+      continue;
+    }
+    add(names, " ", row.name);
+    for (const std::string_view alias : row.aliases) {
+      if (alias.empty()) {
+        continue;
+      }
+      if (row.alias_note.empty()) {
+        add(aliases, " ", alias);
+      } else {
+        add(noted, ", ", std::string(alias) + " (" + std::string(row.alias_note) + ")");
+      }
+    }
+    for (const std::string_view name : row.window_names) {
+      if (!name.empty()) {
+        add(window, " ", name);
+      }
+    }
+  }
+  if (!window.empty()) {
+    window += " (come nella finestra)";
+  }
+  std::string text = names;
+  for (const std::string* group : {&aliases, &noted, &window}) {
+    if (!group->empty()) {
+      text += ", " + *group;
+    }
+  }
+  return text;
+}
+
+// The option -e's description under the descriptions' column.
+std::string ExpressionHelp() {
+  std::vector<std::string> words;
+  AddWords(kExpressionBeforeFunctions, words);
+  AddWords(FunctionsHelp() + ",", words);
+  AddWords(kExpressionAfterFunctions, words);
+  return kHelpExponentAndExpression + UnderDescriptions(words);
 }
 
 }  // namespace
@@ -367,7 +445,7 @@ const char* UsageText() {
 
 const std::string& HelpText() {
   static const std::string text =
-      std::string(kHelpBeforeChoices) + ChoicesHelp() + kHelpAfterChoices;
+      std::string(kHelpBeforeChoices) + ChoicesHelp() + ExpressionHelp() + kHelpAfterExpression;
   return text;
 }
 

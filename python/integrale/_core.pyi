@@ -96,6 +96,8 @@ class Failure(_Unconstructible):
     def error(self) -> str: ...
 
 TABLE_COLUMNS: tuple[tuple[str, ColumnKind], ...]
+# The functions of an expression: (name, aliases, the window's spellings, operands).
+FUNCTIONS: tuple[tuple[str, tuple[str, ...], tuple[str, ...], int], ...]
 FIRST_CHOICE: int
 LAST_CHOICE: int
 

@@ -3,6 +3,7 @@ text compiled for the call, or a Python function of ``numpy.longdouble`` arrays 
 
 from __future__ import annotations
 
+import textwrap
 from typing import Any, Callable, Union
 
 import numpy as np
@@ -12,8 +13,28 @@ from . import _checks, _core, _native
 from ._errors import ExpressionError
 
 
+def _functions() -> str:
+    """The functions an expression may call, from the core's table of its operations."""
+    names = " ".join(name for name, _, _, _ in _core.FUNCTIONS)
+    aliases = " ".join(alias for _, aliases, _, _ in _core.FUNCTIONS for alias in aliases)
+    window = " ".join(name for _, _, spellings, _ in _core.FUNCTIONS for name in spellings)
+    return (f"the functions ``{names}`` and also ``{aliases}`` (``log`` is the natural "
+            f"logarithm), and the spellings of the calculator's window ``{window}``")
+
+
+#: Integrand's description of its text, wrapped as the docstring's other paragraphs.
+_TEXT_DESCRIPTION = textwrap.fill(
+    "The expression in x: numbers with ``.`` as the decimal mark (``2``, ``0.5``, ``1E-3``); "
+    "``+ - * /``, a unary sign, parentheses; ``^`` or ``**`` for a power (an integer exponent "
+    "written as a literal, such as ``x^7``, ``x^-2`` or ``x^(-2)``, takes the calculator's own "
+    f"x^n, any other the real power); {_functions()}; the constants ``pi`` and ``e``. Spaces "
+    "anywhere; at most 4096 bytes and 200 nested parentheses.",
+    width=95, initial_indent=8 * " ", subsequent_indent=8 * " ", break_long_words=False,
+    break_on_hyphens=False)
+
+
 class Integrand:
-    """A function of x written as an expression, compiled once for every call it is given to.
+    __doc__ = f"""A function of x written as an expression, compiled once for every call it is given to.
 
     It goes wherever a choice goes: `rules`, `trapezoid`, `midpoint`, `simpson`, `table`,
     `exact`, `exact_kind` and `failing_node`. The rules run it in the calculator's 80-bit
@@ -24,13 +45,7 @@ class Integrand:
     Parameters
     ----------
     text : str
-        The expression in x: numbers with ``.`` as the decimal mark (``2``, ``0.5``, ``1E-3``);
-        ``+ - * /``, a unary sign, parentheses; ``^`` or ``**`` for a power (an integer
-        exponent written as a literal, such as ``x^7``, ``x^-2`` or ``x^(-2)``, takes the
-        calculator's own x^n, any other the real power); the functions ``sqrt sin cos tan asin
-        acos atan sinh cosh tanh exp ln log10 abs`` and also ``sen tg arcsen arccos arctg log``
-        (``log`` is the natural logarithm); the constants ``pi`` and ``e``. Spaces anywhere; at
-        most 4096 bytes and 200 nested parentheses.
+{_TEXT_DESCRIPTION}
 
     Attributes
     ----------

@@ -68,6 +68,10 @@ TEST(CompileExpression, SaysWhatIsWrongAndWhere) {
       {"2 3", {F::kMissingOperator, 3, ""}},
       {"y+1", {F::kUnknownName, 1, "y"}},
       {"Sin(x)", {F::kUnknownName, 1, "Sin"}},
+      {"SEN(x)", {F::kUnknownName, 1, "SEN"}},  // the window's names as it writes them only
+      {"Arctang(x)", {F::kUnknownName, 1, "Arctang"}},
+      {"x*LOG(x)", {F::kUnknownName, 3, "LOG"}},
+      {"Sqrt x", {F::kMissingOpening, 6, "Sqrt"}},
       {"x2", {F::kUnknownName, 1, "x2"}},
       {"2*ee", {F::kUnknownName, 3, "ee"}},
       {"sin x", {F::kMissingOpening, 5, "sin"}},
@@ -115,19 +119,19 @@ TEST(CompileExpression, AcceptsTheDeepestNestingAndTheLongestText) {
     sum += "+x";
   }
   const ExpressionProgram program = CompileExpression(sum);
-  EXPECT_EQ(2u, program.stack_depth);
+  EXPECT_EQ(2u, program.StackDepth());
   // A long chain of powers is a deep stack, not a deep recursion.
   std::string tower = "x";
   while (tower.size() + 2 <= kMaxExpressionBytes) {
     tower += "^x";
   }
-  EXPECT_EQ(tower.size() / 2 + 1, CompileExpression(tower).stack_depth);
+  EXPECT_EQ(tower.size() / 2 + 1, CompileExpression(tower).StackDepth());
 }
 
 // The steps, as operation letters: x, c(onstant), + - * / ^, n(egate), p (x^n), f(unction).
 std::string Shape(const ExpressionProgram& program) {
   std::string shape;
-  for (const Step& step : program.steps) {
+  for (const Step& step : program.Steps()) {
     switch (step.operation) {
       case Operation::kVariable:
         shape += 'x';
@@ -156,8 +160,22 @@ std::string Shape(const ExpressionProgram& program) {
       case Operation::kIntegerPower:
         shape += 'p' + std::to_string(step.exponent);
         break;
-      default:
+      case Operation::kSqrt:
+      case Operation::kSin:
+      case Operation::kCos:
+      case Operation::kTan:
+      case Operation::kAsin:
+      case Operation::kAcos:
+      case Operation::kAtan:
+      case Operation::kSinh:
+      case Operation::kCosh:
+      case Operation::kTanh:
+      case Operation::kExp:
+      case Operation::kLn:
+      case Operation::kLog10:
+      case Operation::kAbs:
         shape += 'f';
+        break;
     }
   }
   return shape;
@@ -229,6 +247,9 @@ TEST(CompileExpression, ComputesWithTheLibrarysFunctions) {
       {"abs(-x)", x, x},
       {"exp(x)", x, std::exp(x)},
       {"sqrt(x)", x, std::sqrt(x)},
+      {"Sqrt(x)*Sen(x)", x, std::sqrt(x) * std::sin(x)},  // the window's spellings
+      {"Exp(x)/ArcTang(x)", x, std::exp(x) / std::atan(x)},
+      {"Ln(x)-Log(x)+ln(x)", x, std::log(x)},
       {"sin(x)", 1E19L, 0},  // beyond 2^63, as the second integrand
       {"cos(x)", -1E19L, 1},
       {"tan(x)", 1E19L, 0},

@@ -9,9 +9,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/compute_pool.h"
 #include "engine/expression_kernel.h"
+#include "engine/integrand_choices.h"
 #include "engine/integrand_kernels.h"
 #include "engine/integrand_rules.h"
 #include "engine/integrands.h"
@@ -172,6 +175,20 @@ TEST(ExpressionRules, GiveTheFiveChoicesValuesAtEveryNodeKind) {
       EXPECT_EQ(CleanOutcomeOf([&] { return RaiseToInteger(n, x); }),
                 CleanOutcomeOf([&] { return ExpressionKernel{&program}.At<CheckedArithmetic>(x); }))
           << "x^" << n << " at " << static_cast<double>(x);
+    }
+  }
+}
+
+// The names of the five as the window lists them ("ArcTang(x)/Log(2+x^2)", "x^3") are
+// expressions that give the choices' bits.
+TEST(ExpressionRules, GiveTheFiveAsTheWindowNamesThem) {
+  std::mt19937_64 random(2025);
+  for (const IntegrandChoice& choice : kIntegrandChoices) {
+    for (const std::int32_t n : choice.takes_exponent ? std::vector<std::int32_t>{3, -2, 64}
+                                                      : std::vector<std::int32_t>{0}) {
+      const std::string name = IntegrandName(choice.number, n);
+      std::visit([&](const auto& kernel) { ExpectTheChoice(name, kernel, random); },
+                 choice.kernel(n));
     }
   }
 }

@@ -24,7 +24,7 @@ using namespace integrale;
 // Programs whose x^n may multiply a base close to 1 billions of times are compiled, not run:
 // their time says nothing about the compiler.
 bool QuickToRun(const ExpressionProgram& program) {
-  for (const Step& step : program.steps) {
+  for (const Step& step : program.Steps()) {
     if (step.operation == Operation::kIntegerPower && FactorCount(step.exponent) > 100000) {
       return false;
     }
