@@ -107,9 +107,16 @@ std::optional<CaseIntegrand> CallIntegrand::Integrand() const {
   return std::nullopt;
 }
 
-CaseIntegrand CallIntegrand::IntegrandOr(std::int32_t choice, std::int32_t exponent) const {
+CaseIntegrand CallIntegrand::IntegrandOr(std::optional<std::int32_t> choice,
+                                         std::optional<std::int32_t> exponent) const {
   std::optional<CaseIntegrand> integrand = Integrand();
-  return integrand ? std::move(*integrand) : CaseIntegrand::OfChoice(choice, exponent);
+  if (integrand) {
+    return std::move(*integrand);
+  }
+  if (!choice || !exponent) {
+    throw py::value_error("a choice and its exponent, or an integrand in their place");
+  }
+  return CaseIntegrand::OfChoice(*choice, *exponent);
 }
 
 void init_integrands(py::module_& m) {

@@ -44,8 +44,9 @@ class CallIntegrand {
 
   // The call's integrand, none where the choice is the integrand.
   std::optional<CaseIntegrand> Integrand() const;
-  // The call's integrand, else the choice's with its exponent.
-  CaseIntegrand IntegrandOr(std::int32_t choice, std::int32_t exponent) const;
+  // The call's integrand, else the choice's with its exponent, which must then be given.
+  CaseIntegrand IntegrandOr(std::optional<std::int32_t> choice,
+                            std::optional<std::int32_t> exponent) const;
   // A function runs on the calling thread alone: Python's exceptions do not cross threads.
   bool OnCallingThreadOnly() const { return function_.has_value(); }
   bool RestoreError() const { return function_ && function_->RestoreError(); }

@@ -30,15 +30,16 @@ FlatArray<T> ArrayOf(const std::vector<T>& values) {
 
 // One case's numbers on the call's integrand, which stands in place of the choice where it has
 // one.
-CaseValues CallCaseValues(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-                          const FlatArray<Real>& b, std::int32_t steps, const CallIntegrand& f) {
+CaseValues CallCaseValues(std::optional<std::int32_t> choice, std::optional<std::int32_t> exponent,
+                          const FlatArray<Real>& a, const FlatArray<Real>& b, std::int32_t steps,
+                          const CallIntegrand& f) {
   return {f.IntegrandOr(choice, exponent), RealOf(a), RealOf(b), steps};
 }
 
 // The columns of kTableColumns under their Python names, each as its kind holds it.
-py::dict TableOf(std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-                 const FlatArray<Real>& b, std::int32_t steps, int doublings,
-                 const py::object& integrand, unsigned threads) {
+py::dict TableOf(std::optional<std::int32_t> choice, std::optional<std::int32_t> exponent,
+                 const FlatArray<Real>& a, const FlatArray<Real>& b, std::int32_t steps,
+                 int doublings, const py::object& integrand, unsigned threads) {
   const CallIntegrand f(integrand);
   const CaseValues values = CallCaseValues(choice, exponent, a, b, steps, f);
   const TableColumns columns = Unlocked(
@@ -95,8 +96,9 @@ void init_analysis(py::module_& m) {
 
   m.def(
       "exact",
-      [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-         const FlatArray<Real>& b, const py::object& integrand, unsigned threads) {
+      [](std::optional<std::int32_t> choice, std::optional<std::int32_t> exponent,
+         const FlatArray<Real>& a, const FlatArray<Real>& b, const py::object& integrand,
+         unsigned threads) {
         const CallIntegrand f(integrand);
         const CaseValues values = CallCaseValues(choice, exponent, a, b, 0, f);
         const TrueValue answer = Unlocked(
@@ -108,9 +110,9 @@ void init_analysis(py::module_& m) {
       "The true integral as (ExactKind, value); the value is 0 where the kind is not VALUE.");
   m.def(
       "failing_node",
-      [](std::int32_t choice, std::int32_t exponent, const FlatArray<Real>& a,
-         const FlatArray<Real>& b, std::int32_t steps, const py::object& integrand,
-         unsigned threads) -> py::object {
+      [](std::optional<std::int32_t> choice, std::optional<std::int32_t> exponent,
+         const FlatArray<Real>& a, const FlatArray<Real>& b, std::int32_t steps,
+         const py::object& integrand, unsigned threads) -> py::object {
         const CallIntegrand f(integrand);
         const CaseValues values = CallCaseValues(choice, exponent, a, b, steps, f);
         const std::optional<CaseError> error = Unlocked(

@@ -28,19 +28,24 @@ class FailingNode(NamedTuple):
 class _Case(NamedTuple):
     """One case's numbers and its integrand in place of the choice, if any."""
 
-    choice: int
-    exponent: int
+    choice: int | None
+    exponent: int | None
     a: np.longdouble
     b: np.longdouble
     integrand: _integrand.CoreIntegrand
 
 
 def _case(choice: Any, a: Any, b: Any, exponent: Any) -> _Case:
-    """One case's numbers, read in the order of the parameters; the choice clamped to 1..5."""
+    """One case's numbers, read in the order of the parameters; the choice clamped to 1..5, or
+    None with the exponent where the integrand stands in their place."""
     choice, exponent, integrand = _integrand.integrand_of(choice, exponent)
-    clamped = int(_numbers.clamped_choices(_numbers.scalar_integer(choice, "choice")))
+    clamped = None
+    if integrand is None:
+        clamped = int(_numbers.clamped_choices(_numbers.scalar_integer(choice, "choice")))
     low, high = _numbers.scalar_real(a, "a"), _numbers.scalar_real(b, "b")
-    return _Case(clamped, _numbers.scalar_integer(exponent, "exponent"), low, high, integrand)
+    read_exponent = None if integrand is not None else _numbers.scalar_integer(exponent,
+                                                                               "exponent")
+    return _Case(clamped, read_exponent, low, high, integrand)
 
 
 def exact(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,

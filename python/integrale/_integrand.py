@@ -159,8 +159,8 @@ def _node_function(function: NodeFunction) -> Callable[[npt.NDArray[np.longdoubl
 
 def integrand_of(choice: Any, exponent: Any) -> tuple[Any, Any, CoreIntegrand]:
     """The choice, the exponent and the core's integrand of a call: the choice and exponent as
-    given (None is exponent 0) where the choice is one; else choice 1, exponent 0 and the
-    expression or function, with which an exponent cannot be given."""
+    given (None is exponent 0) where the choice is one; else None, None and the expression or
+    function, with which an exponent cannot be given."""
     if isinstance(choice, Integrand):
         integrand: CoreIntegrand = choice._compiled
     elif isinstance(choice, (str, bytes)):
@@ -175,4 +175,4 @@ def integrand_of(choice: Any, exponent: Any) -> tuple[Any, Any, CoreIntegrand]:
     if exponent is not None:
         raise TypeError("exponent is the exponent of choice 5: it cannot be given with an "
                         "expression or a function in place of the choice")
-    return 1, 0, integrand
+    return None, None, integrand

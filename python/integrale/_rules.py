@@ -129,8 +129,14 @@ def _refuse_what_memory_cannot_hold(arguments: list[Any]) -> None:
 def _cases(arguments: list[Any]) -> _Cases:
     _refuse_what_memory_cannot_hold(arguments)
     index = None
-    converted, masks = [], []
+    converted: list[tuple[npt.NDArray[Any], _numbers.Failures]] = []
+    masks: list[npt.NDArray[np.bool_] | None] = []
     for (name, convert, fill), value in zip(_INPUTS, arguments):
+        if value is None:
+            # The choice and the exponent of a call whose integrand stands in their place.
+            converted.append((np.empty(0, dtype=np.int32), []))
+            masks.append(None)
+            continue
         own_index = _series_index(value)
         if own_index is not None:
             index = own_index if index is None else index
@@ -138,7 +144,9 @@ def _cases(arguments: list[Any]) -> _Cases:
         value, mask = _unmasked(value, fill)
         converted.append(convert(value, name))
         masks.append(mask)
-    arrays = np.broadcast_arrays(*(values for values, _ in converted))
+    given = [value is not None for value in arguments]
+    arrays = np.broadcast_arrays(*(values for (values, _), present in zip(converted, given)
+                                   if present))
     shape = arrays[0].shape
     failures: dict[int, tuple[_core.ErrorClass, str, str]] = {}
     for (name, _, _), (values, own_failures) in zip(_INPUTS, converted):
@@ -161,8 +169,11 @@ def _cases(arguments: list[Any]) -> _Cases:
         masked = masked.ravel()
         # A masked case is not a case: whatever its other arguments hold, it does not fail.
         failures = {case: failure for case, failure in failures.items() if not masked[case]}
-    flat = [np.ascontiguousarray(array).ravel() for array in arrays]
-    flat[0] = _numbers.clamped_choices(flat[0])
+    broadcast = iter(arrays)
+    flat = [np.ascontiguousarray(next(broadcast)).ravel() if present else values
+            for (values, _), present in zip(converted, given)]
+    if given[0]:
+        flat[0] = _numbers.clamped_choices(flat[0])
     return _Cases(flat, shape, failures, masked, index)
 
 
@@ -189,8 +200,9 @@ def _run(wanted: _core.RuleSet, choice: Any, a: Any, b: Any, n: Any, exponent: A
         # Nothing after the first case that cannot be read is needed.
         runs[min(cases.failures):] = False
     live = np.flatnonzero(runs)
-    choice, a, b, n, exponent = (values if live.size == size else values[live]
-                                 for values in cases.inputs)
+    # The choice and the exponent are empty where the integrand stands in their place.
+    choice, a, b, n, exponent = (values if live.size == size or values.size == 0 and size != 0
+                                 else values[live] for values in cases.inputs)
     closed, open_, interpolated, run_failures = _core.run_rules(
         choice, exponent, a, b, n, integrand, wanted, stop_at_first, threads)
     failures = dict(cases.failures)
