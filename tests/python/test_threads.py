@@ -41,6 +41,7 @@ PROBE = textwrap.dedent("""
         "rules": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000),
         "one worker": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000, workers=1),
         "two workers": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000, workers=2),
+        "a million workers": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000, workers=10**6),
         "table of one worker": lambda: integrale.table(2, 1.0, 2.0, 1000000, 2, workers=1),
         "batch of one worker": lambda: integrale.batch([["2", "", "1", "2", "6000000"]],
                                                        workers=1),
@@ -78,3 +79,10 @@ def test_the_module_computes_on_no_more_threads_than_its_budget(environment, wan
 ])
 def test_workers_sets_the_threads_of_its_call(environment, calls, want):
     assert pool_threads_seen(environment, calls) == want
+
+
+def test_workers_beyond_the_cores_get_the_cores():
+    # The pool's threads stay once started: more than the cores would stay for good.
+    cores = len(os.sched_getaffinity(0))
+    [seen] = pool_threads_seen({}, ("a million workers",))
+    assert int(seen) <= cores
