@@ -4,9 +4,10 @@
 #
 # The layers from the bottom up, each linking only layers before it: integrale_core (base/,
 # engine/, numtext/), integrale_expression (the texts of an integrand of the user's own),
-# integrale_commands, integrale_analysis, integrale_pictures (the SVG pictures of the tool),
-# integrale_platform, integrale_ui, integrale_shell (app/) and integrale_tools (the
-# command-line program).
+# integrale_commands (the window's commands), integrale_cases (commands/: the cases of the tools
+# and the module, with the expression compiler), integrale_analysis, integrale_pictures (the SVG
+# pictures of the tool), integrale_platform, integrale_ui, integrale_shell (app/) and
+# integrale_tools (the command-line program). The window links no layer of the cases.
 
 # integrale_layer_headers(target header...): headers named relative to the current source folder.
 function(integrale_layer_headers target)

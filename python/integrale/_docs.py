@@ -26,8 +26,9 @@ _ERRORS = """    errors : {"raise", "coerce"}, optional
         broadcast cases. ``"coerce"`` gives NaN where a case fails and goes on."""
 _WORKERS = """    workers : int, optional
         The number of threads among which the cases (or the nodes of one large case) are
-        shared: -1 for every core the process may use, -2 for all but one, and so on. None
-        (default) takes the thread budget of the process."""
+        shared: -1 for every core the process may use, -2 for all but one, and so on; more
+        than those cores count as them. None (default) takes the thread budget of the
+        process."""
 _RAISES = """    Raises
     ------
     TypeError
