@@ -24,7 +24,7 @@ namespace integrale {
 namespace detail {
 
 // 128-bit integers hold the grid's products exactly (GCC's, beyond ISO C++).
-__extension__ typedef __int128 Int128;           // NOLINT(modernize-use-using)
+__extension__ typedef __int128 Int128;            // NOLINT(modernize-use-using)
 __extension__ typedef unsigned __int128 Uint128;  // NOLINT(modernize-use-using)
 
 // Bits of the quotient below the grid: its truncation then costs at most s·2^−32.
@@ -136,11 +136,11 @@ class NodeLine {
   Real b_;
   std::uint64_t parts_;
   bool descending_ = false;
-  detail::Int128 start_ = 0;       // A·2^32
-  detail::Uint128 quotient_ = 0;   // ⌊|B − A|·2^32 / K⌋
-  std::uint64_t remainder_ = 0;    // |B − A|·2^32 mod K
-  Real first_scale_ = 1;           // s·2^−32, or its part that keeps the product normal
-  Real last_scale_ = 1;            // the rest, 1 unless the nodes are near the subnormals
+  detail::Int128 start_ = 0;      // A·2^32
+  detail::Uint128 quotient_ = 0;  // ⌊|B − A|·2^32 / K⌋
+  std::uint64_t remainder_ = 0;   // |B − A|·2^32 mod K
+  Real first_scale_ = 1;          // s·2^−32, or its part that keeps the product normal
+  Real last_scale_ = 1;           // the rest, 1 unless the nodes are near the subnormals
 };
 
 }  // namespace integrale

@@ -182,9 +182,9 @@ Real SumIndexedNodes(const IndexedNodes& nodes, const Kernel& f, const NodeSched
     const unsigned helpers = schedule.Helpers();
     // Several blocks a thread a hand-out, so that the last block's wait costs little.
     const std::uint64_t batch = std::min(
-        blocks, std::max<std::uint64_t>(4 * (std::uint64_t{helpers} + 1),
-                                        detail::NodesOf(schedule.block_work, cost) /
-                                            kExactBlockNodes));
+        blocks,
+        std::max<std::uint64_t>(4 * (std::uint64_t{helpers} + 1),
+                                detail::NodesOf(schedule.block_work, cost) / kExactBlockNodes));
     std::vector<detail::BlockOutcome> outcomes(batch);
     for (std::uint64_t first = 0; first < blocks; first += batch) {
       schedule.ThrowIfStopped();

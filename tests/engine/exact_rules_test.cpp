@@ -139,18 +139,17 @@ const std::vector<NamedSchedule>& EverySchedule() {
     for (ComputePool* pool : {&one, &two, &three, &eight}) {
       const unsigned k = pool->Threads();
       const std::string threads = std::to_string(k) + " threads, ";
-      all.push_back({threads + "small hand-outs",
-                     NodeSchedule{.parallel_from_work = 0,
-                                  .chunk_work = 3,
-                                  .slice_work = 2,
-                                  .block_work = 7,
-                                  .helpers = k - 1,
-                                  .pool = pool}});
-      all.push_back({threads + "8 helpers, one hand-out",
-                     NodeSchedule{.parallel_from_work = 0,
-                                  .block_work = std::uint64_t{1} << 24,
-                                  .helpers = 8,
-                                  .pool = pool}});
+      all.push_back({threads + "small hand-outs", NodeSchedule{.parallel_from_work = 0,
+                                                               .chunk_work = 3,
+                                                               .slice_work = 2,
+                                                               .block_work = 7,
+                                                               .helpers = k - 1,
+                                                               .pool = pool}});
+      all.push_back(
+          {threads + "8 helpers, one hand-out", NodeSchedule{.parallel_from_work = 0,
+                                                             .block_work = std::uint64_t{1} << 24,
+                                                             .helpers = 8,
+                                                             .pool = pool}});
     }
     return all;
   }();
@@ -160,7 +159,7 @@ const std::vector<NamedSchedule>& EverySchedule() {
 // Every schedule gives the one-thread outcome; returns it.
 template <class Kernel>
 Outcome ExpectSameInEverySchedule(bool closed, const RuleCase& c, const Kernel& kernel) {
-  const Outcome want = RunExact(closed, c, kernel, NodeSchedule{.helpers = 0});
+  Outcome want = RunExact(closed, c, kernel, NodeSchedule{.helpers = 0});
   for (const NamedSchedule& s : EverySchedule()) {
     EXPECT_EQ(want, RunExact(closed, c, kernel, s.schedule))
         << Describe(c) << (closed ? ", closed, " : ", open, ") << s.name;
@@ -174,7 +173,7 @@ TEST(ExactRules, GiveTheSameBitsOnEveryThreadCountAndSchedule) {
     std::int32_t exponent;
     Real a, b;
   };
-  const Line lines[] = {{1, 0, -2, 2},      {2, 0, 0.5L, 20},   {3, 0, -3, 2.5L}, {4, 0, -1, 5},
+  const Line lines[] = {{1, 0, -2, 2},        {2, 0, 0.5L, 20}, {3, 0, -3, 2.5L}, {4, 0, -1, 5},
                         {5, 7, -1.25L, 1.5L}, {5, -3, 0.5L, 4}, {6, 0, 2.5L, -3}};
   // Around the block's size: the closed rule has N + 1 nodes, the open one N.
   const std::int32_t counts[] = {1, 2, kBlock - 2, kBlock - 1, kBlock, kBlock + 1, 5 * kBlock + 3};
@@ -229,27 +228,55 @@ TEST(ExactRules, ThrowTheFirstFailingNodeInIndexOrder) {
   };
   const ErrorCase cases[] = {
       {"sin(x)/x at the closed rule's middle node 0, block 3",
-       {2, 0, -1, 1, 6 * kBlock}, kInvalidOp, 0, "", 0},
+       {2, 0, -1, 1, 6 * kBlock},
+       kInvalidOp,
+       0,
+       "",
+       0},
       {"sin(x)/x at the open rule's middle node 0",
-       {2, 0, -1, 1, 3 * kBlock + 1}, "", 0, kInvalidOp, 0},
+       {2, 0, -1, 1, 3 * kBlock + 1},
+       "",
+       0,
+       kInvalidOp,
+       0},
       {"sin(x)/x at f(a)", {2, 0, 0, 1, 10}, kInvalidOp, 0, "", 0},
       {"sin(x)/x at f(b), the last node", {2, 0, -1, 0, 3000}, kInvalidOp, 0, "", 0},
       {"1/x at 0 among many nodes", {5, -1, -3, 1, 8 * kBlock}, kZeroDivide, 0, "", 0},
       // Over [-2^8190, 7·2^8190] the square overflows beyond 2^8192, and the closed rule's node
       // 0 is the first of block 1: 1/0 there comes first; the open rule's first node beyond
       // 2^8192 is 8193·2^8179.
-      {"1/x^2: 1/0 first", {5, -2, -0x1p8190L, 0x7p8190L, 8 * kBlock}, kZeroDivide, 0, kOverflow,
+      {"1/x^2: 1/0 first",
+       {5, -2, -0x1p8190L, 0x7p8190L, 8 * kBlock},
+       kZeroDivide,
+       0,
+       kOverflow,
        0x2001p8179L},
       // Backwards, the square overflows at f(a), before 1/0 in the last block.
-      {"1/x^2: the square overflows first", {5, -2, 0x7p8190L, -0x1p8190L, 8 * kBlock}, kOverflow,
-       0x7p8190L, kOverflow, 0x37FFp8179L},
+      {"1/x^2: the square overflows first",
+       {5, -2, 0x7p8190L, -0x1p8190L, 8 * kBlock},
+       kOverflow,
+       0x7p8190L,
+       kOverflow,
+       0x37FFp8179L},
       // h = 2^-10: the first nodes beyond 2 are 2 + 2^-10 and 2 + 2^-11
-      {"the root beyond 2", {1, 0, 0, 3, 3 * kBlock}, kInvalidOp, 2.0009765625L, kInvalidOp,
+      {"the root beyond 2",
+       {1, 0, 0, 3, 3 * kBlock},
+       kInvalidOp,
+       2.0009765625L,
+       kInvalidOp,
        2.00048828125L},
-      {"the sum of a block overflows", {5, 1, kMax / 4, kMax / 4, 9}, kOverflow, kNotANode,
-       kOverflow, kNotANode},
+      {"the sum of a block overflows",
+       {5, 1, kMax / 4, kMax / 4, 9},
+       kOverflow,
+       kNotANode,
+       kOverflow,
+       kNotANode},
       {"the total overflows in the third block",
-       {5, 1, kMax / 2048, kMax / 2048, 5000}, kOverflow, kNotANode, kOverflow, kNotANode},
+       {5, 1, kMax / 2048, kMax / 2048, 5000},
+       kOverflow,
+       kNotANode,
+       kOverflow,
+       kNotANode},
   };
   for (const ErrorCase& e : cases) {
     WithKernel(e.c, [&](const auto& kernel) {
@@ -304,8 +331,8 @@ TEST(ExactRules, StopBetweenBlocksWhenAskedTo) {
   for (const NamedSchedule& s : EverySchedule()) {
     NodeSchedule schedule = s.schedule;
     schedule.stop = &stop;
-    EXPECT_THROW(static_cast<void>(ExactOpenMidpointOf(0, 1, 3 * kBlock, GaussKernel{}, [] {},
-                                                       schedule)),
+    EXPECT_THROW(static_cast<void>(ExactOpenMidpointOf(
+                     0, 1, 3 * kBlock, GaussKernel{}, [] {}, schedule)),
                  Stopped)
         << s.name;
   }
