@@ -44,8 +44,9 @@ struct IndexedNodes {
 
 namespace detail {
 
-// A sum and the rounding errors of its additions: sum + compensation is the exact sum of the
-// terms within about 2^−64 of the sum plus n·2^−128 of the sum of the terms' magnitudes.
+// A sum and the rounding errors of its additions: sum + compensation is the exact sum of the n
+// terms within n·2^−127 of the sum of their magnitudes (the errors of the compensation's own
+// additions, each 2^−64 of a term's error, itself 2^−64 of a partial sum).
 struct CompensatedSum {
   Real sum = 0;
   Real compensation = 0;
@@ -165,13 +166,13 @@ class BlockTotal {
 
 }  // namespace detail
 
-// Σ w_j·f(x_j) over the nodes, w_j = ½ at the ends, 1 elsewhere: within about 2 ulps of the sum
-// of the values as computed, plus 2^−120 of the sum of their magnitudes (compensated within and
-// across blocks), bit for bit the same for every schedule. The first failing node in index order
-// throws its error (EInvalidOp, EZeroDivide, EOverflow), and a sum beyond the range EOverflow. The
-// cores share the blocks where the work is worth it; a node costs at least one unit here, since
-// each thread places its own nodes. A stop request is asked between blocks (between hand-outs
-// on the cores). Leaves the x87 flags clear.
+// Σ w_j·f(x_j) over the nodes, w_j = ½ at the ends, 1 elsewhere: within an ulp of the exact sum
+// of the values as computed (the last addition, sum + compensation, rounds), plus n·2^−126 of the
+// sum of their magnitudes (compensated within and across blocks), bit for bit the same for every
+// schedule. The first failing node in index order throws its error (EInvalidOp, EZeroDivide,
+// EOverflow), and a sum beyond the range EOverflow. The cores share the blocks where the work is
+// worth it; a node costs at least one unit here, since each thread places its own nodes. A stop
+// request is asked between blocks (between hand-outs on the cores). Leaves the x87 flags clear.
 template <class Kernel>
 Real SumIndexedNodes(const IndexedNodes& nodes, const Kernel& f, const NodeSchedule& schedule) {
   const std::uint64_t blocks = (nodes.count + kExactBlockNodes - 1) / kExactBlockNodes;
