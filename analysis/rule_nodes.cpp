@@ -1,6 +1,10 @@
 #include "analysis/rule_nodes.h"
 
+#include <cstdint>
+
 #include "base/errors.h"
+#include "engine/exact_nodes.h"
+#include "engine/exact_rules.h"
 #include "engine/quadrature.h"
 
 namespace integrale {
@@ -32,10 +36,36 @@ std::vector<RuleNode> Walk(const CaseValues& values, Rule rule) {
   return nodes;
 }
 
+// The nodes from their index (engine/exact_nodes.h): node j of K parts for j = first, first +
+// step, …, count of them. Nothing where the step h itself fails, as for the walk.
+std::vector<RuleNode> Placed(const CaseValues& values, std::uint64_t parts, std::uint64_t first,
+                             std::uint64_t step, std::uint64_t count) {
+  std::vector<RuleNode> nodes;
+  try {
+    static_cast<void>(detail::StepWidth(values.a, values.b, values.steps));
+  } catch (const Exception&) {
+    return nodes;
+  }
+  const NodeLine line(values.a, values.b, parts);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const Real x = line.At(first + i * step);
+    nodes.push_back({x, ValueAt(values, x)});
+  }
+  return nodes;
+}
+
 }  // namespace
 
 RuleNodes NodesOfRules(const CaseValues& values) {
   RuleNodes nodes;
+  // Below one step the rules walk whatever the placement.
+  if (values.nodes == NodePlacement::kExact && values.steps >= 1) {
+    const auto n = static_cast<std::uint64_t>(values.steps);
+    nodes.closed = Placed(values, n, 0, 1, n + 1);
+    nodes.open = Placed(values, 2 * n, 1, 2, n);
+    ResetFloatEnvironment();
+    return nodes;
+  }
   nodes.closed = Walk(values, [](Real a, Real b, std::int32_t n, const auto& f) {
     return ClosedTrapezoid(a, b, n, f);
   });

@@ -21,7 +21,8 @@ struct RuleNodes {
 };
 
 // The abscissae of both rules from a towards b, walked by the engine's own rules (x ← x + h from
-// a, and from a − h/2), each with the checked integrand's value there. The walk goes on past a
+// a, and from a − h/2), or placed from their index where the case says so, each with the checked
+// integrand's value there. The walk goes on past a
 // node where the integrand fails, so that every node can be drawn; nothing of it is left when
 // the step h itself fails (N = 0, b − a beyond the range). One evaluation per node, as the
 // calculation costs: a caller draws them for a few hundred steps. Leaves the floating-point

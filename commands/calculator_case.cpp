@@ -28,6 +28,7 @@ CaseAnswer RunCase(CaseInput input) {
   answer.read.a = values.LowerBound;
   answer.read.b = values.UpperBound;
   answer.read.steps = values.StepCount;
+  answer.read.nodes = input.nodes;
   if (!answer.Ok()) {
     return answer;
   }

@@ -19,6 +19,8 @@ struct CaseInput {
   std::string upper;     // Edit4
   std::string steps;     // Edit5
   std::optional<std::string> expression = std::nullopt;
+  // Not a field: how the rules place their nodes; the window walks them.
+  NodePlacement nodes = NodePlacement::kWalk;
 };
 
 struct CaseAnswer {

@@ -13,12 +13,13 @@
 namespace integrale {
 
 // The numbers the window's fields hold once they are read, the integrand in place of the choice
-// and the exponent.
+// and the exponent, and how the rules place their nodes (the window walks them).
 struct CaseValues {
   CaseIntegrand integrand;
   Real a = 0;
   Real b = 0;
   std::int32_t steps = 4;
+  NodePlacement nodes = NodePlacement::kWalk;
 };
 
 // What the calculation reached: T, then M, then S = (2M + T)/3, each set once computed; on an
@@ -32,7 +33,8 @@ struct CaseOutcome {
   bool Ok() const { return !error.has_value(); }
 };
 
-// Runs the rules of the window's Calculate on the case, with an evaluator that notes the node it
+// Runs the rules of the window's Calculate on the case (or with nodes from their index, as the
+// case says), with an evaluator that notes the node it
 // is at, so that the failing node is the node the calculation really reached; catches its error
 // (commands/case_error.h) and leaves the floating-point environment clean.
 CaseOutcome CalculateCase(const CaseValues& values);

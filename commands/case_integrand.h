@@ -13,6 +13,7 @@
 
 #include "base/real.h"
 #include "engine/block_integrand.h"
+#include "engine/exact_rules.h"
 #include "engine/expression_kernel.h"
 #include "engine/expression_program.h"
 #include "engine/integrand_kernels.h"
@@ -81,16 +82,17 @@ class CaseIntegrand {
 
 enum class CaseRule { kClosed, kOpen };
 
-// T (the closed rule) or M (the open one) by the window's rules (engine/integrand_rules.h),
-// each evaluation noted in `note` and preceded by `effect`.
+// T (the closed rule) or M (the open one) by the window's rules (engine/integrand_rules.h), or
+// with the nodes placed from their index (engine/exact_rules.h), each evaluation noted in `note`
+// and preceded by `effect`.
 template <class Effect>
 Real RunCaseRule(CaseRule rule, const CaseKernel& kernel, Real a, Real b, std::int32_t steps,
-                 NodeNote& note, Effect effect) {
+                 NodeNote& note, Effect effect, NodePlacement nodes = NodePlacement::kWalk) {
   return std::visit(
       [&](const auto& k) {
         const NotingKernel<std::decay_t<decltype(k)>> f{k, &note};
-        return rule == CaseRule::kClosed ? ClosedTrapezoidOf(a, b, steps, f, effect)
-                                         : OpenMidpointOf(a, b, steps, f, effect);
+        return rule == CaseRule::kClosed ? ClosedRuleOf(nodes, a, b, steps, f, effect)
+                                         : OpenRuleOf(nodes, a, b, steps, f, effect);
       },
       kernel);
 }

@@ -24,14 +24,15 @@ struct RuleValues {
 };
 
 template <class Kernel>
-RuleValues RulesOf(Real a, Real b, std::int32_t n, const Kernel& kernel, RuleSet wanted) {
+RuleValues RulesOf(Real a, Real b, std::int32_t n, const Kernel& kernel, RuleSet wanted,
+                   NodePlacement nodes) {
   const auto no_effect = [] {};
   RuleValues v;
   if (wanted != RuleSet::Open) {
-    v.closed = ClosedTrapezoidOf(a, b, n, kernel, no_effect);
+    v.closed = ClosedRuleOf(nodes, a, b, n, kernel, no_effect);
   }
   if (wanted != RuleSet::Closed) {
-    v.open = OpenMidpointOf(a, b, n, kernel, no_effect);
+    v.open = OpenRuleOf(nodes, a, b, n, kernel, no_effect);
   }
   if (wanted == RuleSet::Interpolated || wanted == RuleSet::All) {
     v.interpolated = InterpolatedValue(v.closed, v.open);
@@ -59,7 +60,8 @@ class RuleRun {
     std::optional<CaseError> error = CatchCaseError([this, i, &v](NodeNote& /*note*/) {
       v = std::visit(
           [&](const auto& k) {
-            return RulesOf(cases_.lower[i], cases_.upper[i], cases_.steps[i], k, wanted_);
+            return RulesOf(cases_.lower[i], cases_.upper[i], cases_.steps[i], k, wanted_,
+                           cases_.nodes);
           },
           KernelOfCase(cases_, i));
     });

@@ -29,6 +29,7 @@ struct RuleCases {
   std::span<const Real> lower;
   std::span<const Real> upper;
   std::span<const std::int32_t> steps;
+  NodePlacement nodes = NodePlacement::kWalk;
   std::size_t size() const { return lower.size(); }
 };
 

@@ -48,4 +48,24 @@ Real ExactOpenMidpointOf(Real a, Real b, std::int32_t n, const Kernel& f, Effect
   return Mul(h, SumIndexedNodes(nodes, f, schedule));
 }
 
+// How a rule places its nodes: the window's walk, x ← x + h from a, every step rounded, or from
+// each node's index, as above.
+enum class NodePlacement : std::uint8_t { kWalk, kExact };
+
+template <class Kernel, class Effect>
+Real ClosedRuleOf(NodePlacement nodes, Real a, Real b, std::int32_t n, const Kernel& f,
+                  Effect before_evaluating, const NodeSchedule& schedule = {}) {
+  return nodes == NodePlacement::kExact
+             ? ExactClosedTrapezoidOf(a, b, n, f, before_evaluating, schedule)
+             : ClosedTrapezoidOf(a, b, n, f, before_evaluating, schedule);
+}
+
+template <class Kernel, class Effect>
+Real OpenRuleOf(NodePlacement nodes, Real a, Real b, std::int32_t n, const Kernel& f,
+                Effect before_evaluating, const NodeSchedule& schedule = {}) {
+  return nodes == NodePlacement::kExact
+             ? ExactOpenMidpointOf(a, b, n, f, before_evaluating, schedule)
+             : OpenMidpointOf(a, b, n, f, before_evaluating, schedule);
+}
+
 }  // namespace integrale
