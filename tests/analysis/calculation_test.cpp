@@ -7,11 +7,14 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "analysis/convergence.h"
 #include "base/errors.h"
 #include "base/real.h"
 #include "commands/calculate_command.h"
+#include "engine/exact_rules.h"
+#include "engine/integrand_choices.h"
 #include "engine/quadrature.h"
 #include "numtext/number_text.h"
 #include "tests/support/choice_case.h"
@@ -155,6 +158,41 @@ TEST(RunConvergence, RowsFiguresAndTheirTrueErrors) {
     EXPECT_EQ(k >= 1, row.romberg.has_value()) << k;
   }
   EXPECT_NEAR(4, static_cast<double>(*gauss.rows[3].interpolated_order), 0.05);
+}
+
+// A case with nodes from their index calculates by those rules, its failing node the first in
+// index order, and S formed from their T and M.
+TEST(CalculateCase, WithNodesFromTheirIndex) {
+  ResetFloatEnvironment();
+  const auto no_effect = [] {};
+  for (const CaseValues& choice : {ChoiceCase(3, 0, -1, 1, 100000), ChoiceCase(1, 0, -2, 2, 3000),
+                                   ChoiceCase(5, 7, 0, 1, 1)}) {
+    CaseValues values = choice;
+    values.nodes = NodePlacement::kExact;
+    const CaseOutcome outcome = CalculateCase(values);
+    ASSERT_TRUE(outcome.Ok());
+    const ChoiceIntegrand& c = *values.integrand.Choice();
+    std::visit(
+        [&](const auto& kernel) {
+          EXPECT_TRUE(
+              SameBits(ExactClosedTrapezoidOf(values.a, values.b, values.steps, kernel, no_effect),
+                       *outcome.closed));
+          EXPECT_TRUE(
+              SameBits(ExactOpenMidpointOf(values.a, values.b, values.steps, kernel, no_effect),
+                       *outcome.open));
+        },
+        ChoiceOf(c.choice).kernel(c.exponent));
+    EXPECT_TRUE(SameBits(InterpolatedValue(*outcome.closed, *outcome.open), *outcome.interpolated));
+  }
+  // sin(x)/x on [-1000, 1000]: node 0 is the closed rule's middle node, in index order the first
+  // to fail.
+  CaseValues sinc = ChoiceCase(2, 0, -1000, 1000, 131072);
+  sinc.nodes = NodePlacement::kExact;
+  const CaseOutcome failed = CalculateCase(sinc);
+  ASSERT_FALSE(failed.Ok());
+  EXPECT_EQ(ErrorClass::EInvalidOp, failed.error->error_class);
+  EXPECT_EQ(0.0L, failed.error->failing_node.value());
+  EXPECT_TRUE(FloatEnvironmentIsStandard());
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/real.h"
+#include "engine/exact_nodes.h"
+#include "engine/exact_rules.h"
 #include "engine/power.h"
 #include "tests/support/choice_case.h"
 
@@ -94,6 +97,45 @@ TEST(NodesOfRules, GoOnPastAFailingNodeAndStopWhereTheStepFails) {
   const RuleNodes wide = NodesOfRules(ChoiceCase(3, 0, -huge, huge, 4));
   EXPECT_TRUE(wide.closed.empty() && wide.open.empty());
   EXPECT_TRUE(FloatEnvironmentIsStandard());
+}
+
+// With nodes from their index, the picture's nodes are those the rules evaluate: node i of the
+// closed rule and node 2i − 1 of 2N parts for the open one, where the walk drifts away; and
+// nothing again where the step fails.
+TEST(NodesOfRules, PlacedFromTheirIndexWhereTheCaseSaysSo) {
+  ResetFloatEnvironment();
+  struct Case {
+    const char* name;
+    CaseValues values;
+  };
+  const Case cases[] = {
+      {"x^7 by tenths from 0.1", ChoiceCase(5, 7, 0.1L, 1.1L, 10)},
+      {"exp(-x^2) backwards", ChoiceCase(3, 0, 2, -1.3L, 7)},
+      {"one step", ChoiceCase(2, 0, 0.5L, 3, 1)},
+  };
+  for (Case c : cases) {
+    c.values.nodes = NodePlacement::kExact;
+    const CaseValues& v = c.values;
+    const RuleNodes nodes = NodesOfRules(v);
+    EXPECT_TRUE(FloatEnvironmentIsStandard()) << c.name;
+    const auto n = static_cast<std::uint64_t>(v.steps);
+    ASSERT_EQ(n + 1, nodes.closed.size()) << c.name;
+    ASSERT_EQ(n, nodes.open.size()) << c.name;
+    const NodeLine closed(v.a, v.b, n);
+    const NodeLine open(v.a, v.b, 2 * n);
+    for (std::uint64_t i = 0; i <= n; ++i) {
+      EXPECT_TRUE(SameBits(closed.At(i), nodes.closed[i].x)) << c.name << ", node " << i;
+      ASSERT_TRUE(nodes.closed[i].y) << c.name;
+      EXPECT_TRUE(SameBits(v.integrand.At(nodes.closed[i].x), *nodes.closed[i].y)) << c.name;
+    }
+    for (std::uint64_t i = 0; i < n; ++i) {
+      EXPECT_TRUE(SameBits(open.At(2 * i + 1), nodes.open[i].x)) << c.name << ", midpoint " << i;
+    }
+  }
+  ResetFloatEnvironment();
+  CaseValues zero = ChoiceCase(3, 0, 0, 1, 0);
+  zero.nodes = NodePlacement::kExact;
+  EXPECT_TRUE(NodesOfRules(zero).closed.empty());
 }
 
 }  // namespace
