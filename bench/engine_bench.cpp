@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/exact_rules.h"
 #include "engine/integrand_kernels.h"
 #include "engine/integrand_rules.h"
 #include "engine/integrands.h"
@@ -136,6 +137,47 @@ BENCHMARK(BM_RulesAllCores)
     ->Args({5, kLongPowerExponent})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The same press with the nodes placed from their index: against the walk on one thread, and on
+// every core against itself on one thread, the cheap integrands (the root, x^7) included.
+template <class Kernel>
+Real RunBothExactRules(const Kernel& kernel, int choice, const NodeSchedule& schedule) {
+  const auto no_effect = [] {};
+  const Interval i = kIntervals[choice];
+  const Real closed = ExactClosedTrapezoidOf(i.a, i.b, kSteps, kernel, no_effect, schedule);
+  const Real open = ExactOpenMidpointOf(i.a, i.b, kSteps, kernel, no_effect, schedule);
+  return InterpolatedValue(closed, open);
+}
+
+void BM_ExactRulesOneThread(benchmark::State& state) {
+  const auto choice = static_cast<int>(state.range(0));
+  WithKernelOf(choice, static_cast<std::int32_t>(state.range(1)), [&](const auto& kernel) {
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(RunBothExactRules(kernel, choice, NodeSchedule{.helpers = 0}));
+    }
+  });
+  state.SetItemsProcessed(state.iterations() * (2 * std::int64_t{kSteps} + 1));
+}
+
+void BM_ExactRulesAllCores(benchmark::State& state) {
+  const auto choice = static_cast<int>(state.range(0));
+  WithKernelOf(choice, static_cast<std::int32_t>(state.range(1)), [&](const auto& kernel) {
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(RunBothExactRules(kernel, choice, NodeSchedule{}));
+    }
+  });
+  state.SetItemsProcessed(state.iterations() * (2 * std::int64_t{kSteps} + 1));
+}
+
+BENCHMARK(BM_ExactRulesOneThread)
+    ->ArgsProduct({{1, 2, 3, 4}, {0}})
+    ->Args({5, kPowerExponent})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactRulesAllCores)
+    ->ArgsProduct({{1, 2, 3, 4}, {0}})
+    ->Args({5, kPowerExponent})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RulesAllCores)->Args({1, 0})->Args({5, kPowerExponent})->Unit(benchmark::kMillisecond);
 
 // What a developer would write: the same library calls, no check, no chunks; the exponent, as
 // the user types it, is not known to the compiler.

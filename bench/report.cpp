@@ -126,6 +126,44 @@ constexpr Figure kFigures[] = {
      "BM_Strtold", Clock::kCpu, ">= 3 x", 3, false, true},
     {"FormatRealText on typical values against snprintf %.15Lg (times faster)", "BM_FormatRealText",
      "BM_Snprintf", Clock::kCpu, ">= 3 x", 3, false, true},
+    {"exact nodes against the walk, one thread, [1] sqrt(4-x*x), N = 10^6 (node rate)",
+     "BM_ExactRulesOneThread/1/0", "BM_RulesOneThread/1/0", Clock::kCpu, ">= 0.9 x", 0.9, false,
+     true},
+    {"exact nodes against the walk, one thread, [2] sin(x)/x", "BM_ExactRulesOneThread/2/0",
+     "BM_RulesOneThread/2/0", Clock::kCpu, ">= 0.9 x", 0.9, false, true},
+    {"exact nodes against the walk, one thread, [3] exp(-x^2)", "BM_ExactRulesOneThread/3/0",
+     "BM_RulesOneThread/3/0", Clock::kCpu, ">= 0.9 x", 0.9, false, true},
+    {"exact nodes against the walk, one thread, [4] atan(x)/log(2+x^2)",
+     "BM_ExactRulesOneThread/4/0", "BM_RulesOneThread/4/0", Clock::kCpu, ">= 0.9 x", 0.9, false,
+     true},
+    {"exact nodes against the walk, one thread, [5] x^7", "BM_ExactRulesOneThread/5/7",
+     "BM_RulesOneThread/5/7", Clock::kCpu, ">= 0.9 x", 0.9, false, true},
+};
+
+// A speed-up on every core whose goal grows with the cores: at least `per_core` times the cores
+// of this machine.
+struct CoreFigure {
+  const char* label;
+  const char* measured;
+  const char* baseline;
+  double per_core;
+};
+
+constexpr CoreFigure kCoreFigures[] = {
+    {"exact nodes, every core against one thread, [1] sqrt(4-x*x), N = 10^6 (speed-up)",
+     "BM_ExactRulesAllCores/1/0", "BM_ExactRulesOneThread/1/0", 0.85},
+    {"exact nodes, every core against one thread, [2] sin(x)/x (speed-up)",
+     "BM_ExactRulesAllCores/2/0", "BM_ExactRulesOneThread/2/0", 0.85},
+    {"exact nodes, every core against one thread, [3] exp(-x^2) (speed-up)",
+     "BM_ExactRulesAllCores/3/0", "BM_ExactRulesOneThread/3/0", 0.85},
+    {"exact nodes, every core against one thread, [4] atan(x)/log(2+x^2) (speed-up)",
+     "BM_ExactRulesAllCores/4/0", "BM_ExactRulesOneThread/4/0", 0.85},
+    {"exact nodes, every core against one thread, [5] x^7 (speed-up)", "BM_ExactRulesAllCores/5/7",
+     "BM_ExactRulesOneThread/5/7", 0.85},
+    {"the walk, every core against one thread, [1] sqrt(4-x*x) (speed-up, for information)",
+     "BM_RulesAllCores/1/0", "BM_RulesOneThread/1/0", 0},
+    {"the walk, every core against one thread, [5] x^7 (speed-up, for information)",
+     "BM_RulesAllCores/5/7", "BM_RulesOneThread/5/7", 0},
 };
 
 // With every core, the share of the one-thread run's CPU time that the calling thread still
@@ -196,6 +234,27 @@ void WriteReport(const std::string& path, const std::string& command,
         << Format("%.4g us", bt / 1e3) << " | "
         << (absolute ? Format("1/%.3g", bt / mt) : Format("%.3f x", ratio)) << " | " << f.goal_text
         << " | " << (met ? "yes" : "**no**") << " |\n";
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  for (const CoreFigure& f : kCoreFigures) {
+    const auto m = times.find(f.measured);
+    const auto b = times.find(f.baseline);
+    const double goal = f.per_core * cores;
+    const std::string goal_text =
+        f.per_core == 0 ? "" : Format(">= %.2g x", goal) + " (" + std::to_string(cores) + " cores)";
+    if (m == times.end() || b == times.end()) {
+      out << "| " << f.label << " | not run | | | " << goal_text << " | |\n";
+      continue;
+    }
+    const double ratio = b->second.real_ns / m->second.real_ns;
+    out << "| " << f.label << ", " << cores << " cores | "
+        << Format("%.4g us", m->second.real_ns / 1e3) << " | "
+        << Format("%.4g us", b->second.real_ns / 1e3) << " | " << Format("%.3f x", ratio) << " | "
+        << goal_text << " | "
+        << (f.per_core == 0 ? ""
+            : ratio >= goal ? "yes"
+                            : "**no**")
+        << " |\n";
   }
   for (const Share& share : kShares) {
     const auto m = times.find(share.all_cores);
