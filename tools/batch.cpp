@@ -176,7 +176,7 @@ void AnswerGroup(Lines& group, const AnswerFormat& format, std::string& out, Ans
   std::string_view text = group.text;
   for (std::uint64_t i = 0; i < group.count; ++i) {
     const std::size_t newline = std::min(text.find('\n'), text.size());
-    CaseLine split = SplitCaseLine(text.substr(0, newline), format.lines);
+    CaseLine split = SplitCaseLine(text.substr(0, newline), format.lines, format.nodes);
     text.remove_prefix(std::min(newline + 1, text.size()));
     if (group.count == 1) {
       // The line's bytes are in the fields now: a many-megabyte line is not held twice.

@@ -19,7 +19,7 @@ std::string ErrorJson(std::string_view error_class, std::string_view text) {
 
 }  // namespace
 
-CaseLine SplitCaseLine(std::string_view line, LineForm form) {
+CaseLine SplitCaseLine(std::string_view line, LineForm form, NodePlacement nodes) {
   if (!line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   }
@@ -32,6 +32,7 @@ CaseLine SplitCaseLine(std::string_view line, LineForm form) {
     return {std::nullopt, expressions ? kTooManyExpressionFieldsText : kTooManyFieldsText};
   }
   CaseInput input;
+  input.nodes = nodes;
   std::string expression;
   std::string* const choice_fields[] = {&input.choice, &input.exponent, &input.lower, &input.upper,
                                         &input.steps};

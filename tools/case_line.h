@@ -38,13 +38,16 @@ enum class LineForm {
 // The fields of the form in their order; missing trailing fields are empty (an empty expression
 // is refused as the compiler refuses it). One carriage return before the end of the line is the
 // line's ending, not text. An empty line and a line with more fields than its form hold no case.
-CaseLine SplitCaseLine(std::string_view line, LineForm form = LineForm::kChoices);
+// The case's rules place their nodes as `nodes` says: no line says it, the command line does.
+CaseLine SplitCaseLine(std::string_view line, LineForm form = LineForm::kChoices,
+                       NodePlacement nodes = NodePlacement::kWalk);
 
 struct AnswerFormat {
   NumberStyle numbers = NumberStyle::Window;
   bool json = false;
-  // And the form of the lines that the answers are for.
+  // And the form of the lines that the answers are for, and how their rules place the nodes.
   LineForm lines = LineForm::kChoices;
+  NodePlacement nodes = NodePlacement::kWalk;
 };
 
 // Appends the answer's line, newline included: "T\tM\tS" or the error box's text; in JSON

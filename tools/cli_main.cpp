@@ -150,7 +150,8 @@ int Run(const CliOptions& options) {
     case CliJob::Batch:
       return RunBatch(options.batch_files, STDOUT_FILENO, BatchLimits{},
                       {options.exact ? NumberStyle::Exact : NumberStyle::Window, options.json,
-                       options.expression_lines ? LineForm::kExpressions : LineForm::kChoices},
+                       options.expression_lines ? LineForm::kExpressions : LineForm::kChoices,
+                       options.input.nodes},
                       ComputePool::OfProcess());
     case CliJob::Table:
       return RunTable(options);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/integrand_choices.h"
 #include "engine/thread_budget.h"
 #include "numtext/number_text.h"
+#include "tools/node_words.h"
 
 namespace integrale {
 
@@ -27,6 +29,7 @@ enum LongOnly : int {
   kExact,
   kJson,
   kExpressionLines,
+  kNodes,
   kVersion,
 };
 
@@ -39,7 +42,7 @@ struct OptionDescription {
   std::string CaseInput::*field;
 };
 
-constexpr std::array<OptionDescription, 16> kOptionTable = {{
+constexpr std::array<OptionDescription, 17> kOptionTable = {{
     {"funzione", 'f', true, &CaseInput::choice},
     {"esponente", 'n', true, &CaseInput::exponent},
     {"espressione", 'e', true, nullptr},
@@ -53,6 +56,7 @@ constexpr std::array<OptionDescription, 16> kOptionTable = {{
     {"grafico", kPicture, true, nullptr},
     {"esatto", kExact, false, nullptr},
     {"json", kJson, false, nullptr},
+    {"nodi", kNodes, true, nullptr},
     {"thread", 'j', true, nullptr},
     {"help", 'h', false, nullptr},
     {"version", kVersion, false, nullptr},
@@ -130,6 +134,15 @@ unsigned ParseThreads(const std::string& text) {
       "-j vuole un numero di thread da 1 a " + std::to_string(most) + ", non «" + text + "»"));
 }
 
+// The value of --nodi: a whole word, as the help writes it.
+NodePlacement ParseNodes(const std::string& text) {
+  const std::optional<NodePlacement> nodes = NodesOfWord(text);
+  if (!nodes) {
+    throw UsageError{"--nodi vuole «esatti» o «passo», non «" + text + "»"};
+  }
+  return *nodes;
+}
+
 // What was seen besides the values, for the checks of the combination.
 struct Seen {
   bool batch = false;
@@ -180,6 +193,9 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
       break;
     case kJson:
       options.json = true;
+      break;
+    case kNodes:
+      options.input.nodes = ParseNodes(value);
       break;
     case 'j':
       options.threads = ParseThreads(value);
@@ -279,6 +295,14 @@ constexpr const char* kHelpAfterExpression =
     "                           a 80 bit), con il punto come separatore decimale\n"
     "      --json               con --batch un oggetto JSON per riga, con --tabella un\n"
     "                           documento JSON; i numeri come testi esatti\n"
+    "\n"
+    "Nodi:\n"
+    "      --nodi passo         i nodi come li cammina la finestra, x = x + h da a\n"
+    "                           (così anche senza --nodi): gli stessi bit della finestra\n"
+    "      --nodi esatti        ogni nodo posto dal suo indice, a + i (b - a)/N, e i\n"
+    "                           valori sommati con compensazione: gli 80 bit rendono\n"
+    "                           anche a N grandi, e ogni core aiuta anche con funzioni\n"
+    "                           che costano poco; stessi bit con ogni numero di thread\n"
     "\n"
     "Thread:\n"
     "  -j, --thread N           al più N thread di calcolo insieme (da 1 a 256); senza\n"

@@ -5,16 +5,19 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 #include "analysis/table_columns.h"
 #include "base/errors.h"
 #include "numtext/number_text.h"
+#include "tools/node_words.h"
 
 namespace integrale {
 
 namespace {
 
 const char* const kNotAvailable = "n.d.";
+const char* const kNodesHeader = "nodi";
 
 // The error box's text of a failing row, as the window would show it.
 
@@ -105,6 +108,7 @@ nlohmann::ordered_json JsonNumber(const std::optional<Real>& value) {
 
 TableText TableCells(const ConvergenceTable& table, NumberStyle style) {
   TableText text;
+  text.nodes = table.values.nodes;
   for (const TableColumn& column : kTableColumns) {
     if (Shown(column)) {
       text.header.emplace_back(column.header);
@@ -134,6 +138,9 @@ std::string AlignedTable(const TableText& text) {
     }
   }
   std::string out;
+  if (text.nodes != NodePlacement::kWalk) {
+    out += std::string(kNodesHeader) + ": " + std::string(NodesWord(text.nodes)) + "\n";
+  }
   const auto put_cell = [&out, &widths](std::size_t c, const std::string& cell) {
     if (c > 0) {
       out += "  ";
@@ -160,19 +167,25 @@ std::string AlignedTable(const TableText& text) {
 }
 
 std::string TabSeparatedTable(const TableText& text) {
+  const bool marked = text.nodes != NodePlacement::kWalk;
   std::string out;
-  const auto put_row = [&out](const std::vector<std::string>& cells) {
+  const auto put_row = [&out, marked](const std::vector<std::string>& cells,
+                                      std::string_view nodes_cell) {
     for (std::size_t c = 0; c < cells.size(); ++c) {
       if (c > 0) {
         out += '\t';
       }
       out += cells[c];
     }
+    if (marked) {
+      out += '\t';
+      out += nodes_cell;
+    }
     out += '\n';
   };
-  put_row(text.header);
+  put_row(text.header, kNodesHeader);
   for (const std::vector<std::string>& row : text.rows) {
-    put_row(row);
+    put_row(row, NodesWord(text.nodes));
   }
   return out;
 }
@@ -208,6 +221,7 @@ std::string TableJson(const ConvergenceTable& table, const CaseValues& values) {
   document.update(nlohmann::ordered_json{
       {"a", ExactRealText(values.a)},
       {"b", ExactRealText(values.b)},
+      {kNodesHeader, NodesWord(values.nodes)},
       {"valore_esatto",
        known ? nlohmann::ordered_json(ExactRealText(table.true_value.value)) : nullptr},
       {"tipo_valore_esatto", TrueValueWord(table.true_value.kind)},

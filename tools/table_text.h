@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/exact_rules.h"
 #include "tools/convergence_table.h"
 #include "tools/number_style.h"
 
@@ -12,10 +13,11 @@ namespace integrale {
 
 // A header and one row of cells for each N, every row as long as the header. The last column,
 // "errore", holds the error text of a failing row, whose other cells after N are empty, and is
-// empty in a row that was computed.
+// empty in a row that was computed. And how the rules placed the nodes.
 struct TableText {
   std::vector<std::string> header;
   std::vector<std::vector<std::string>> rows;
+  NodePlacement nodes = NodePlacement::kWalk;
 };
 
 // The window's style writes T, M and S as the window does, the errors with three significant
@@ -24,12 +26,16 @@ struct TableText {
 TableText TableCells(const ConvergenceTable& table, NumberStyle style);
 
 // Columns right-aligned; a failing row's error text runs on after its N instead of the cells.
+// The window's walk of the nodes is what the window shows, and its table is unmarked; nodes from
+// their index are said above the header ("nodi: esatti") in the aligned text, and in the
+// tab-separated text by a last column "nodi" with "esatti" in every row, so that the table
+// stays one header and rows of equal length for a spreadsheet.
 std::string AlignedTable(const TableText& text);
 std::string TabSeparatedTable(const TableText& text);
 
-// {"funzione":…, "esponente":…, "a":…, "b":…, "valore_esatto":…, "righe":[…], "troncata":…}
-// ("espressione":… in place of the first two for an expression): every number as its exact
-// text, null where the table says "n.d.".
+// {"funzione":…, "esponente":…, "a":…, "b":…, "nodi":…, "valore_esatto":…, "righe":[…],
+// "troncata":…} ("espressione":… in place of the first two for an expression, "nodi" "passo" or
+// "esatti" always): every number as its exact text, null where the table says "n.d.".
 std::string TableJson(const ConvergenceTable& table, const CaseValues& values);
 
 }  // namespace integrale

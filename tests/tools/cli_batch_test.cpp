@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "commands/calculate_command.h"
+#include "commands/calculator_case.h"
 #include "commands/error_box_text.h"
 #include "engine/compute_pool.h"
 #include "engine/quadrature.h"
 #include "tests/tools/run_process.h"
 #include "tools/batch.h"
+#include "tools/number_style.h"
 
 namespace integrale {
 namespace {
@@ -313,6 +315,44 @@ TEST(CliBatch, JsonIsOneObjectALine) {
   EXPECT_EQ("EConvertError", error(e + 3).at("classe"));
   EXPECT_EQ("'\xEF\xBF\xBD' is not a valid floating point value.", error(e + 3).at("testo"))
       << "a byte that is no UTF-8 is replaced";
+}
+
+// --nodi reaches every line's case, in both line forms and in both outputs, on any threads.
+TEST(CliBatch, NodesFromTheirIndexReachEveryLine) {
+  struct Case {
+    const char* line;
+    CaseInput input;
+    bool expression;
+  };
+  const Case cases[] = {
+      {"3\t\t0\t1\t1000000", {"3", "", "0", "1", "1000000"}, false},
+      {"5\t3\t-1E3\t7.77E2\t99999", {"5", "3", "-1E3", "7.77E2", "99999"}, false},
+      {"exp(-x^2)\t0\t1\t1000000", {"", "", "0", "1", "1000000", "exp(-x^2)"}, true},
+  };
+  for (const Case& c : cases) {
+    CaseInput exact = c.input;
+    exact.nodes = NodePlacement::kExact;
+    std::string want_exact;
+    AppendAnswerLine(RunCase(exact), {NumberStyle::Exact}, want_exact);
+    std::string want_walk;
+    AppendAnswerLine(RunCase(c.input), {NumberStyle::Exact}, want_walk);
+    ASSERT_NE(want_walk, want_exact) << c.line << ": the placements must differ here";
+    std::vector<std::string> args = {"--batch", "--esatto"};
+    if (c.expression) {
+      args.emplace_back("--espressioni");
+    }
+    const std::string input = std::string(c.line) + "\n";
+    EXPECT_EQ(want_walk, RunProcess(kCli, args, input).out) << c.line;
+    for (const char* threads : {"1", "4"}) {
+      std::vector<std::string> exact_args = args;
+      exact_args.insert(exact_args.end(), {"--nodi", "esatti", "-j", threads});
+      EXPECT_EQ(want_exact, RunProcess(kCli, exact_args, input).out)
+          << c.line << ", -j " << threads;
+      exact_args.emplace_back("--json");
+      const nlohmann::json object = nlohmann::json::parse(RunProcess(kCli, exact_args, input).out);
+      EXPECT_EQ(want_exact.substr(0, want_exact.find('\t')), object.at("T")) << c.line;
+    }
+  }
 }
 
 TEST(CliBatch, ReadsTheFilesInTurnAndStandardInputForADash) {

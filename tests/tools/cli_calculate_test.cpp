@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "analysis/convergence.h"
 #include "commands/calculate_command.h"
+#include "commands/calculator_case.h"
 #include "commands/error_box_text.h"
 #include "tests/tools/run_process.h"
+#include "tools/number_style.h"
 
 namespace integrale {
 namespace {
@@ -157,6 +162,7 @@ TEST(CliCalculate, RefusesABadCommandLineWithUsageAndCode2) {
       {"-a", "0", "-b", "1", "--tabella", "31"},
       {"-a", "0", "-b", "1", "--tabella", "-1"},
       {"-a", "0", "-b", "1", "--grafico", ""},
+      {"-a", "0", "-b", "1", "--nodi", "esatto"},
   };
   for (const std::vector<std::string>& args : lines) {
     const ProcessResult got = RunProcess(kCli, args);
@@ -207,6 +213,9 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
        "-j vuole un numero di thread da 1 a 256, non «257»"},
       {{"--batch", "-j", "due"}, "-j vuole un numero di thread da 1 a 256, non «due»"},
       {{"-a", "0", "-b", "1", "-j", ""}, "-j vuole un numero di thread da 1 a 256, non «»"},
+      {{"-a", "0", "-b", "1", "--nodi", "es"}, "--nodi vuole «esatti» o «passo», non «es»"},
+      {{"--batch", "--no="}, "--nodi vuole «esatti» o «passo», non «»"},
+      {{"-a", "0", "-b", "1", "--nodi"}, "manca il valore di --nodi"},
   };
   for (const Case& c : cases) {
     const ProcessResult got = RunProcess(kCli, c.args);
@@ -359,6 +368,90 @@ TEST(CliCalculate, ExactResultsReadBackToTheWindowsValues) {
   }
 }
 
+// The three results of the single call, each as its exact text.
+std::string ExactLines(const CaseAnswer& answer) {
+  const CaseOutcome& o = answer.outcome;
+  return "INTEGRALE(Formula chiusa)= " + ExactRealText(*o.closed) +
+         "\nINTEGRALE(Formula aperta)= " + ExactRealText(*o.open) +
+         "\nValore interpolato = " + ExactRealText(*o.interpolated) + "\n";
+}
+
+TEST(CliCalculate, NodesFromTheirIndexGiveTheLibrarysExactRules) {
+  struct Case {
+    const char* name;
+    CaseInput input;
+    bool walk_differs;  // the two placements differ here, so that a lost option is caught
+  };
+  const Case cases[] = {
+      {"many steps of the Gauss integrand", {"3", "", "0", "1", "1000000"}, true},
+      {"x^3 on a wide interval", {"5", "3", "-1E3", "7.77E2", "99999"}, true},
+      {"a few steps", {"1", "", "-2", "2", "3"}, false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> fields = {"-f", c.input.choice, "-n",      c.input.exponent,
+                                             "-a", c.input.lower,  "-b",      c.input.upper,
+                                             "-N", c.input.steps,  "--esatto"};
+    CaseInput exact = c.input;
+    exact.nodes = NodePlacement::kExact;
+    const std::string want_exact = ExactLines(RunCase(exact));
+    const std::string want_walk = ExactLines(RunCase(c.input));
+    EXPECT_EQ(c.walk_differs, want_exact != want_walk) << c.name;
+    for (const char* threads : {"1", "4"}) {
+      std::vector<std::string> args = fields;
+      args.insert(args.end(), {"-j", threads, "--nodi", "esatti"});
+      const ProcessResult got = RunProcess(kCli, args);
+      EXPECT_EQ(0, got.exit_code) << c.name << got.err;
+      EXPECT_EQ(want_exact, got.out) << c.name << ", -j " << threads;
+    }
+    std::vector<std::string> walk = fields;
+    EXPECT_EQ(want_walk, RunProcess(kCli, walk).out) << c.name;
+    walk.insert(walk.end(), {"--nodi", "passo"});
+    EXPECT_EQ(want_walk, RunProcess(kCli, walk).out) << c.name << ", --nodi passo";
+  }
+}
+
+TEST(CliCalculate, TheTableSaysHowItPlacedTheNodes) {
+  const std::vector<std::string> table = {"-f", "3",  "-a",   "0",         "-b",
+                                          "1",  "-N", "1000", "--tabella", "2"};
+  CaseInput input = {"3", "", "0", "1", "1000"};
+  input.nodes = NodePlacement::kExact;
+  const ConvergenceTable want = RunConvergence(RunCase(input).read, 2);
+  for (const char* threads : {"1", "4"}) {
+    std::vector<std::string> args = table;
+    args.insert(args.end(), {"--json", "--nodi", "esatti", "-j", threads});
+    const ProcessResult got = RunProcess(kCli, args);
+    ASSERT_EQ(0, got.exit_code) << got.err;
+    const nlohmann::json document = nlohmann::json::parse(got.out);
+    EXPECT_EQ("esatti", document.at("nodi"));
+    ASSERT_EQ(want.rows.size(), document.at("righe").size());
+    for (std::size_t i = 0; i < want.rows.size(); ++i) {
+      EXPECT_EQ(ExactRealText(*want.rows[i].outcome.closed), document["righe"][i].at("T"))
+          << "row " << i << ", -j " << threads;
+      EXPECT_EQ(ExactRealText(*want.rows[i].outcome.open), document["righe"][i].at("M"))
+          << "row " << i << ", -j " << threads;
+    }
+  }
+  std::vector<std::string> walk = table;
+  walk.emplace_back("--json");
+  EXPECT_EQ("passo", nlohmann::json::parse(RunProcess(kCli, walk).out).at("nodi"));
+  // The walk's text and TSV are the window's as before: only nodes from their index are marked.
+  for (const char* layout : {"", "--tsv"}) {
+    std::vector<std::string> plain = table;
+    if (*layout != '\0') {
+      plain.emplace_back(layout);
+    }
+    const std::string unmarked = RunProcess(kCli, plain).out;
+    plain.insert(plain.end(), {"--nodi", "passo"});
+    EXPECT_EQ(unmarked, RunProcess(kCli, plain).out) << layout;
+    EXPECT_EQ(std::string::npos, unmarked.find("nodi")) << layout;
+  }
+  std::vector<std::string> text = table;
+  text.insert(text.end(), {"--nodi", "esatti"});
+  const std::string marked = RunProcess(kCli, text).out;
+  EXPECT_EQ(0u, marked.find("nodi: esatti\n")) << marked;
+  EXPECT_NE(std::string::npos, marked.find("T chiusa")) << marked;
+}
+
 TEST(CliCalculate, HelpAndVersionGoToStandardOutput) {
   const ProcessResult help = RunProcess(kCli, {"--help"});
   EXPECT_EQ(0, help.exit_code);
@@ -366,6 +459,7 @@ TEST(CliCalculate, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(std::string::npos, help.out.find("--tabella K"));
   EXPECT_NE(std::string::npos, help.out.find("  -e, --espressione ESPR   "));
   EXPECT_NE(std::string::npos, help.out.find("      --espressioni        con --batch"));
+  EXPECT_NE(std::string::npos, help.out.find("      --nodi esatti        ogni nodo posto"));
   // The window's list of the functions, wrapped under the descriptions' column.
   EXPECT_NE(
       std::string::npos,

@@ -52,6 +52,12 @@ contains gauss "INTEGRALE(Formula chiusa)= 1.48873667952733"
 contains gauss "Valore interpolato = 1.49364989650889"
 contains gauss "<polygon"
 
+# The nodes from their index are drawn as the walk's: the picture holds the results it used.
+picture gauss_exact_nodes 0 -f 3 -a -1 -b 1 -N 10 --nodi esatti
+contains gauss_exact_nodes "<polygon"
+contains gauss_exact_nodes "$(head -n 1 "$work/gauss_exact_nodes.out")"
+picture gauss_exact_table 0 -f 3 -a -1 -b 1 -N 10 --tabella 3 --nodi esatti
+
 picture sinc_fails 1 -f 2 -a -1 -b 1 -N 2
 contains sinc_fails "Errore: Invalid floating point operation."
 contains sinc_fails "nodo che fallisce: x = 0"
