@@ -6,7 +6,8 @@ namespace integrale {
 
 CaseInput FieldColumns::operator[](std::size_t i) const {
   return {choice[i], exponent[i], lower[i],
-          upper[i],  steps[i],    expression.empty() ? std::nullopt : expression[i]};
+          upper[i],  steps[i],    expression.empty() ? std::nullopt : expression[i],
+          nodes};
 }
 
 namespace {

@@ -14,7 +14,7 @@ namespace integrale {
 
 // The texts of n cases by field, one array element each, as the window's fields hold them; and
 // the expression of each case that has one, in place of its choice and exponent (CaseInput), or
-// an empty span when none has.
+// an empty span when none has; and how the rules of every case place their nodes.
 struct FieldColumns {
   std::span<const std::string> choice;
   std::span<const std::string> exponent;
@@ -22,6 +22,7 @@ struct FieldColumns {
   std::span<const std::string> upper;
   std::span<const std::string> steps;
   std::span<const std::optional<std::string>> expression = {};
+  NodePlacement nodes = NodePlacement::kWalk;
   std::size_t size() const { return choice.size(); }
   CaseInput operator[](std::size_t i) const;
 };

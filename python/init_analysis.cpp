@@ -32,16 +32,17 @@ FlatArray<T> ArrayOf(const std::vector<T>& values) {
 // one.
 CaseValues CallCaseValues(std::optional<std::int32_t> choice, std::optional<std::int32_t> exponent,
                           const FlatArray<Real>& a, const FlatArray<Real>& b, std::int32_t steps,
-                          const CallIntegrand& f) {
-  return {f.IntegrandOr(choice, exponent), RealOf(a), RealOf(b), steps};
+                          const CallIntegrand& f, NodePlacement nodes = NodePlacement::kWalk) {
+  return {f.IntegrandOr(choice, exponent), RealOf(a), RealOf(b), steps, nodes};
 }
 
 // The columns of kTableColumns under their Python names, each as its kind holds it.
 py::dict TableOf(std::optional<std::int32_t> choice, std::optional<std::int32_t> exponent,
                  const FlatArray<Real>& a, const FlatArray<Real>& b, std::int32_t steps,
-                 int doublings, const py::object& integrand, unsigned threads) {
+                 int doublings, const py::object& integrand, NodePlacement nodes,
+                 unsigned threads) {
   const CallIntegrand f(integrand);
-  const CaseValues values = CallCaseValues(choice, exponent, a, b, steps, f);
+  const CaseValues values = CallCaseValues(choice, exponent, a, b, steps, f, nodes);
   const TableColumns columns = Unlocked(
       threads, [&values, doublings] { return TableColumnsOf(values, doublings); }, &f);
   py::dict table;
@@ -112,9 +113,9 @@ void init_analysis(py::module_& m) {
       "failing_node",
       [](std::optional<std::int32_t> choice, std::optional<std::int32_t> exponent,
          const FlatArray<Real>& a, const FlatArray<Real>& b, std::int32_t steps,
-         const py::object& integrand, unsigned threads) -> py::object {
+         const py::object& integrand, NodePlacement nodes, unsigned threads) -> py::object {
         const CallIntegrand f(integrand);
-        const CaseValues values = CallCaseValues(choice, exponent, a, b, steps, f);
+        const CaseValues values = CallCaseValues(choice, exponent, a, b, steps, f, nodes);
         const std::optional<CaseError> error = Unlocked(
             threads, [&values] { return CalculateCase(values).error; }, &f);
         if (!error || !error->failing_node) {
@@ -123,11 +124,12 @@ void init_analysis(py::module_& m) {
         return py::make_tuple(ScalarOf(*error->failing_node), error->error_class, error->Text());
       },
       py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"), py::arg("steps"),
-      py::arg("integrand") = py::none(), py::arg("threads") = 0,
+      py::arg("integrand") = py::none(), py::arg("nodes") = NodePlacement::kWalk,
+      py::arg("threads") = 0,
       "The node where the calculation fails as (x, ErrorClass, error), or None.");
   m.def("table", &TableOf, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
         py::arg("steps"), py::arg("doublings"), py::arg("integrand") = py::none(),
-        py::arg("threads") = 0,
+        py::arg("nodes") = NodePlacement::kWalk, py::arg("threads") = 0,
         "The convergence table as a dict of the columns of TABLE_COLUMNS, with the ExactKind of "
         "the true value and whether the table was cut short.");
 }

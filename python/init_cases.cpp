@@ -26,12 +26,13 @@ using CaseTexts = std::array<std::string, 5>;
 
 // The window reads the system's decimal mark before each calculation; so does every call here,
 // before it lets other threads in.
-std::vector<CaseAnswer> RunFieldRows(const std::vector<CaseTexts>& rows, unsigned threads) {
+std::vector<CaseAnswer> RunFieldRows(const std::vector<CaseTexts>& rows, NodePlacement nodes,
+                                     unsigned threads) {
   ReadDecimalMark();
   std::vector<CaseInput> cases;
   cases.reserve(rows.size());
   for (const CaseTexts& texts : rows) {
-    cases.push_back({texts[0], texts[1], texts[2], texts[3], texts[4]});
+    cases.push_back({texts[0], texts[1], texts[2], texts[3], texts[4], std::nullopt, nodes});
   }
   return Unlocked(threads, [&cases] { return RunFieldCases(cases); });
 }
@@ -45,14 +46,14 @@ py::tuple BatchColumns(const std::vector<std::string>& choice,
                        const std::vector<std::string>& lower, const std::vector<std::string>& upper,
                        const std::vector<std::string>& steps,
                        const std::vector<std::optional<std::string>>& expression, bool values,
-                       unsigned threads) {
+                       NodePlacement nodes, unsigned threads) {
   const std::size_t n = choice.size();
   if (exponent.size() != n || lower.size() != n || upper.size() != n || steps.size() != n ||
       (!expression.empty() && expression.size() != n)) {
     throw py::value_error("the field columns differ in size");
   }
   ReadDecimalMark();
-  const FieldColumns columns{choice, exponent, lower, upper, steps, expression};
+  const FieldColumns columns{choice, exponent, lower, upper, steps, expression, nodes};
   const std::vector<CaseAnswer> answers =
       Unlocked(threads, [&columns] { return RunFieldCases(columns); });
   const auto size = static_cast<py::ssize_t>(n);
@@ -92,12 +93,13 @@ py::tuple BatchColumns(const std::vector<std::string>& choice,
 }  // namespace
 
 void init_cases(py::module_& m) {
-  m.def("run_field_cases", &RunFieldRows, py::arg("cases"), py::arg("threads") = 0,
+  m.def("run_field_cases", &RunFieldRows, py::arg("cases"), py::arg("nodes") = NodePlacement::kWalk,
+        py::arg("threads") = 0,
         "Runs the window's Calculate on each case of five field texts; gives a CaseAnswer per "
         "case.");
   m.def("batch_columns", &BatchColumns, py::arg("choice"), py::arg("exponent"), py::arg("a"),
         py::arg("b"), py::arg("n"), py::arg("expression"), py::arg("values"),
-        py::arg("threads") = 0,
+        py::arg("nodes") = NodePlacement::kWalk, py::arg("threads") = 0,
         "Answers cases of five texts given by field: the columns closed, open, interpolated, "
         "error_class and error as lists of texts, and with values the arrays T, M and S.");
 }

@@ -21,7 +21,7 @@ std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFa
     const FlatArray<std::int32_t>& choice, const FlatArray<std::int32_t>& exponent,
     const FlatArray<Real>& lower, const FlatArray<Real>& upper,
     const FlatArray<std::int32_t>& steps, const py::object& integrand, RuleSet wanted,
-    bool stop_at_first_failure, unsigned threads) {
+    bool stop_at_first_failure, NodePlacement nodes, unsigned threads) {
   const CallIntegrand f(integrand);
   const py::ssize_t n = lower.size();
   // The choice and the exponent are read only where the call has no integrand of its own.
@@ -34,6 +34,7 @@ std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFa
   FlatArray<Real> open(n);
   FlatArray<Real> interpolated(n);
   RuleCases cases{f.Integrand(), {}, {}, SpanOf(lower), SpanOf(upper), SpanOf(steps)};
+  cases.nodes = nodes;
   if (by_choice) {
     cases.choice = SpanOf(choice);
     cases.exponent = SpanOf(exponent);
@@ -49,7 +50,7 @@ std::tuple<FlatArray<Real>, FlatArray<Real>, FlatArray<Real>, std::vector<RuleFa
 void init_rules(py::module_& m) {
   m.def("run_rules", &RunRules, py::arg("choice"), py::arg("exponent"), py::arg("a"), py::arg("b"),
         py::arg("n"), py::arg("integrand"), py::arg("wanted"), py::arg("stop_at_first_failure"),
-        py::arg("threads") = 0,
+        py::arg("nodes") = NodePlacement::kWalk, py::arg("threads") = 0,
         "Runs the rules over flat arrays of cases; gives the closed, open and interpolated "
         "values and the Failures in array order. The choice and the exponent are read only "
         "where the integrand is None.");

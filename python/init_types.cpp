@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "commands/calculator_case.h"
 #include "commands/rule_cases.h"
+#include "engine/exact_rules.h"
 #include "python/bindings.h"
 
 namespace py = pybind11;
@@ -25,6 +26,10 @@ void init_types(py::module_& m) {
       .value("Open", RuleSet::Open)
       .value("Interpolated", RuleSet::Interpolated)
       .value("All", RuleSet::All);
+  py::enum_<NodePlacement>(m, "NodePlacement", "How the rules place their nodes.")
+      .value("WALK", NodePlacement::kWalk, "the window's walk, x <- x + h from a, bit for bit")
+      .value("EXACT", NodePlacement::kExact,
+             "each node from its index, within 1.26 ulps of its place at any N");
   py::class_<CaseAnswer>(m, "CaseAnswer", "The window's answer to one case of five field texts.")
       .def_property_readonly("ok", &CaseAnswer::Ok)
       .def_readonly("closed", &CaseAnswer::closed)

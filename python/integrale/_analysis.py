@@ -9,6 +9,7 @@ import numpy.typing as npt
 
 from . import _checks, _core, _docs, _integrand, _native, _numbers
 from ._integrand import Choice
+from ._rules import Nodes
 
 # The doublings that integrale-cli --tabella takes.
 _MOST_DOUBLINGS = 30
@@ -103,12 +104,14 @@ exact_kind.__doc__ = _docs.analysis_doc(
 
 
 def failing_node(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
-                 exponent: npt.ArrayLike | None = None, *, workers: int | None = None,
-                 ) -> FailingNode | None:
+                 exponent: npt.ArrayLike | None = None, *, nodes: Nodes = "exact",
+                 workers: int | None = None) -> FailingNode | None:
+    placement = _checks.nodes(nodes)
     threads = _checks.threads(workers)
     case = _case(choice, a, b, exponent)
     node = _core.failing_node(case.choice, case.exponent, case.a, case.b,
-                              _numbers.scalar_integer(n, "n"), case.integrand, threads)
+                              _numbers.scalar_integer(n, "n"), case.integrand, placement,
+                              threads)
     if node is None:
         return None
     x, error_class, error = node
@@ -116,14 +119,16 @@ def failing_node(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.Arra
 
 
 def table(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
-          doublings: int, exponent: npt.ArrayLike | None = None, *,
+          doublings: int, exponent: npt.ArrayLike | None = None, *, nodes: Nodes = "exact",
           workers: int | None = None) -> Any:
+    placement = _checks.nodes(nodes)
     threads = _checks.threads(workers)
     case = _case(choice, a, b, exponent)
     steps = _numbers.scalar_integer(n, "n")
     doublings = _checks.integer_in(doublings, "doublings", 0, _MOST_DOUBLINGS)
     answer = _native.table_columns(_core.table(case.choice, case.exponent, case.a, case.b,
-                                               steps, doublings, case.integrand, threads))
+                                               steps, doublings, case.integrand, placement,
+                                               threads))
     columns = dict(answer.columns)
     rows = len(columns["n"])
     try:
@@ -137,6 +142,7 @@ def table(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
                           for name, kind in _native.TABLE_COLUMNS})
     frame.attrs["exact_kind"] = answer.exact_kind
     frame.attrs["cut_short"] = answer.cut_short
+    frame.attrs["nodes"] = nodes
     return frame
 
 
@@ -144,8 +150,9 @@ failing_node.__doc__ = _docs.analysis_doc(
     """The node where the rules fail, and the error they fail with.
 
     The node is the one at which the rules themselves stop: they visit a, b, the trapezoid
-    rule's interior nodes, then the midpoint rule's.""",
-    ["choice", "a, b", "n", "exponent", "workers"],
+    rule's interior nodes, then the midpoint rule's (with ``nodes="exact"``, the first that
+    fails in index order).""",
+    ["choice", "a, b", "n", "exponent", "nodes", "workers"],
     """    FailingNode or None
         ``FailingNode(x, error_class, error)``; None where the rules do not fail at a node:
         they succeed, or fail elsewhere (N = 0, a sum that overflows, the combination S).""",
@@ -159,7 +166,7 @@ table.__doc__ = _docs.analysis_doc(
 
     The rows end early where 2**k N leaves the 32 bits of N. A row whose calculation fails
     has its error and no figure of the rules.""",
-    ["choice", "a, b", "n", "doublings", "exponent", "workers"],
+    ["choice", "a, b", "n", "doublings", "exponent", "nodes", "workers"],
     """    pandas.DataFrame or numpy.ndarray
         One row per N, with the columns ``n``; the rules ``trapezoid``, ``midpoint``,
         ``simpson``; the estimates of their errors that cost no evaluation,
@@ -170,8 +177,8 @@ table.__doc__ = _docs.analysis_doc(
         ``trapezoid_error``, ``midpoint_error``, ``simpson_error``; and the ``error_class``
         and ``error`` of a row that fails (``""`` elsewhere). Every figure is
         ``numpy.longdouble``, NaN where the row has none. A DataFrame when pandas is
-        installed (``attrs`` holds ``exact_kind`` and ``cut_short``, whether the rows ended
-        early), else a NumPy structured array.""",
+        installed (``attrs`` holds ``exact_kind``, ``cut_short``, whether the rows ended
+        early, and ``nodes``, the placement the rules used), else a NumPy structured array.""",
     """    >>> import integrale
     >>> rows = integrale.table(3, -1, 1, 4, 2)
     >>> rows["n"].tolist()

@@ -7,8 +7,9 @@ from typing import Any, Literal, Sequence
 
 import numpy as np
 
-from . import _checks, _core, _native
+from . import _checks, _core, _docs, _native
 from ._integrand import Integrand
+from ._rules import Nodes
 
 #: The input columns, named as the parameters of ``text_rules``.
 CASE_COLUMNS = ("choice", "a", "b", "n", "exponent")
@@ -107,7 +108,7 @@ def _answer_frame(columns: dict[str, Any], index: Any) -> Any:
 
 
 def answer_columns(fields: Sequence[list[str]], expressions: list[str | None], output: str,
-                   threads: int) -> dict[str, Any]:
+                   nodes: _core.NodePlacement, threads: int) -> dict[str, Any]:
     """The answers to cases given by field in the order of a --batch line, and by expression
     where a case has one, by column of ANSWER_COLUMNS. A case that gives an expression and a
     choice or an exponent too is answered by its error, and not run."""
@@ -115,10 +116,11 @@ def answer_columns(fields: Sequence[list[str]], expressions: list[str | None], o
     both = np.array([e is not None and bool(c or n)
                      for e, c, n in zip(expressions, choice, exponent)], dtype=bool)
     if not both.any():
-        return _native.batch_columns(fields, expressions, output == "number", threads)
+        return _native.batch_columns(fields, expressions, output == "number", nodes, threads)
     run = np.flatnonzero(~both)
     ran = _native.batch_columns([[field[i] for i in run] for field in fields],
-                                [expressions[i] for i in run], output == "number", threads)
+                                [expressions[i] for i in run], output == "number", nodes,
+                                threads)
     columns = {}
     for name, column in ran.items():
         full = np.full(both.size, np.nan if column.dtype == np.longdouble else "",
@@ -131,7 +133,7 @@ def answer_columns(fields: Sequence[list[str]], expressions: list[str | None], o
 
 
 def batch(cases: Any, *, output: Literal["text", "number"] = "text",
-          workers: int | None = None) -> Any:
+          nodes: Nodes = "walk", workers: int | None = None) -> Any:
     """The three rules on a table of cases of texts, as ``integrale-cli --batch`` answers it.
 
     Parameters
@@ -148,6 +150,7 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     output : {"text", "number"}, optional
         ``"text"`` (default): the results as the calculator writes them, ``""`` after a
         failure. ``"number"``: their values as ``numpy.longdouble``, NaN after a failure.
+    {nodes}
     workers : int, optional
         The number of threads, as in `rules`.
 
@@ -164,8 +167,8 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     Raises
     ------
     ValueError
-        If a column is unknown, a row has more than five fields, or ``output`` or ``workers``
-        is not valid. No case raises: a failure is an answer.
+        If a column is unknown, a row has more than five fields, or ``output``, ``nodes`` or
+        ``workers`` is not valid. No case raises: a failure is an answer.
 
     See Also
     --------
@@ -187,9 +190,10 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     ['', 'Floating point division by zero.']
     """
     wanted = _checks.one_of(output, "output", OUTPUTS)
+    placement = _checks.nodes(nodes)
     threads = _checks.threads(workers)
     fields, expressions, index = _fields_of(cases)
-    columns = answer_columns(fields, expressions, wanted, threads)
+    columns = answer_columns(fields, expressions, wanted, placement, threads)
     try:
         import pandas  # noqa: F401
     except ImportError:
@@ -198,3 +202,6 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
             table[name] = columns[name]
         return table
     return _answer_frame(columns, index)
+
+
+batch.__doc__ = _docs.with_walked_nodes(batch.__doc__)

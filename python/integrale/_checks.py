@@ -1,6 +1,7 @@
 """The checks of the arguments that are not numbers of cases: a text, one integer, the thread
 count, a choice of words. A wrong type is a TypeError, a wrong value a ValueError, each naming
-the parameter. (Numbers of cases are converted, and refused, by _numbers.)"""
+the parameter, and the words of ``nodes=``. (Numbers of cases are converted, and refused, by
+_numbers.)"""
 
 from __future__ import annotations
 
@@ -8,6 +9,8 @@ import os
 from typing import Any, Sequence
 
 import numpy as np
+
+from . import _core
 
 
 def type_name(value: Any) -> str:
@@ -57,3 +60,14 @@ def one_of(value: Any, name: str, words: Sequence[str]) -> str:
         listed = ", ".join(repr(w) for w in words)
         raise ValueError(f"{name} must be one of {listed}, not {value!r}")
     return str(value)
+
+
+#: The words of ``nodes=``, the core's NodePlacement names in lower case: "walk", "exact".
+NODES = tuple(name.lower() for name in _core.NodePlacement.__members__)
+
+
+def nodes(value: Any) -> _core.NodePlacement:
+    """The core's NodePlacement for the word of ``nodes=``."""
+    word = one_of(value, "nodes", NODES)
+    placement: _core.NodePlacement = _core.NodePlacement.__members__[word.upper()]
+    return placement

@@ -55,6 +55,11 @@ class RuleSet(_Enumeration):
     Interpolated: ClassVar[RuleSet]
     All: ClassVar[RuleSet]
 
+class NodePlacement(_Enumeration):
+    __members__: ClassVar[dict[str, NodePlacement]]
+    WALK: ClassVar[NodePlacement]
+    EXACT: ClassVar[NodePlacement]
+
 class ExactKind(_Enumeration):
     __members__: ClassVar[dict[str, ExactKind]]
     VALUE: ClassVar[ExactKind]
@@ -101,14 +106,16 @@ FUNCTIONS: tuple[tuple[str, tuple[str, ...], tuple[str, ...], int], ...]
 FIRST_CHOICE: int
 LAST_CHOICE: int
 
-def run_field_cases(cases: Sequence[Sequence[str]], threads: int = 0) -> list[CaseAnswer]: ...
+def run_field_cases(cases: Sequence[Sequence[str]], nodes: NodePlacement = ...,
+                    threads: int = 0) -> list[CaseAnswer]: ...
 def compile_expression(text: bytes) -> tuple[Expression | None, str, int]: ...
 def run_rules(choice: npt.ArrayLike, exponent: npt.ArrayLike, a: npt.ArrayLike,
               b: npt.ArrayLike, n: npt.ArrayLike, integrand: _Integrand, wanted: RuleSet,
-              stop_at_first_failure: bool, threads: int = 0,
+              stop_at_first_failure: bool, nodes: NodePlacement = ..., threads: int = 0,
               ) -> tuple[_Reals, _Reals, _Reals, list[Failure]]: ...
 def batch_columns(choice: list[str], exponent: list[str], a: list[str], b: list[str],
-                  n: list[str], expression: list[str | None], values: bool, threads: int = 0,
+                  n: list[str], expression: list[str | None], values: bool,
+                  nodes: NodePlacement = ..., threads: int = 0,
                   ) -> tuple[list[str], list[str], list[str], list[str], list[str],
                              tuple[_Reals, _Reals, _Reals] | None]: ...
 def parse_reals(texts: Sequence[str]) -> tuple[_Reals, list[Failure]]: ...
@@ -119,9 +126,10 @@ def exact(choice: int | None, exponent: int | None, a: npt.ArrayLike, b: npt.Arr
           integrand: _Integrand = None, threads: int = 0,
           ) -> tuple[ExactKind, np.longdouble]: ...
 def failing_node(choice: int | None, exponent: int | None, a: npt.ArrayLike, b: npt.ArrayLike, steps: int,
-                 integrand: _Integrand = None, threads: int = 0,
+                 integrand: _Integrand = None, nodes: NodePlacement = ..., threads: int = 0,
                  ) -> tuple[np.longdouble, ErrorClass, str] | None: ...
 def table(choice: int | None, exponent: int | None, a: npt.ArrayLike, b: npt.ArrayLike, steps: int,
-          doublings: int, integrand: _Integrand = None, threads: int = 0,
+          doublings: int, integrand: _Integrand = None, nodes: NodePlacement = ...,
+          threads: int = 0,
           ) -> dict[str, object]: ...
 def format_real(value: npt.ArrayLike) -> str: ...

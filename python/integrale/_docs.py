@@ -24,6 +24,13 @@ _INTEGER_EXPONENT = """    exponent : int or str or array_like, optional
 _ERRORS = """    errors : {"raise", "coerce"}, optional
         ``"raise"`` (default) raises the error of the first failing case, in the order of the
         broadcast cases. ``"coerce"`` gives NaN where a case fails and goes on."""
+_NODES = """    nodes : {"exact", "walk"}, optional
+        How the rules place their nodes. ``"exact"`` (default) places each from its index,
+        a + i (b - a)/N, within 1.26 ulps of ``max(|a|, |b|)`` of its true place at any N, and
+        sums the values in fixed compensated blocks: the accurate answer, the same bits on
+        any number of ``workers``. ``"walk"`` walks them as the calculator does, x = x + h
+        from a with every step rounded: bit for bit the calculator's values, whose nodes
+        drift from their places as N grows."""
 _WORKERS = """    workers : int, optional
         The number of threads among which the cases (or the nodes of one large case) are
         shared: -1 for every core the process may use, -2 for all but one, and so on; more
@@ -36,7 +43,8 @@ _RAISES = """    Raises
         ``exponent`` beside an expression or a function; or if a function gives values that
         are not real numbers.
     ValueError
-        If an integer does not fit in 32 bits, ``errors`` or ``workers`` is not valid, or a
+        If an integer does not fit in 32 bits, ``errors``, ``nodes`` or ``workers`` is not
+        valid, or a
         function gives values of another shape than its nodes'. The message names the
         parameter, and its element for an array.
     integrale.ExpressionError
@@ -56,8 +64,8 @@ _NOTES = """    Notes
 
     A function in the choice's place is called with 1-d ``numpy.longdouble`` arrays of the
     very nodes the rules visit, in their order: f(a) and f(b) as arrays of one node, then
-    the trapezoid rule's interior nodes and the midpoints in blocks of up to 2048 consecutive
-    nodes (x = x + h, as the rules walk them). It gives their values, an array of the same
+    the trapezoid rule's interior nodes and the midpoints in blocks of consecutive nodes
+    (placed as ``nodes`` says). It gives their values, an array of the same
     shape (of anything ``numpy.asarray`` reads as real numbers); the rules add them in node
     order. A value that is not finite is the case's failure: NaN an `InvalidOperationError`,
     an infinity a `FloatOverflowError`. A block that holds a failure, or whose sum
@@ -76,6 +84,7 @@ def rule_doc(summary: str, returns: str, examples: str) -> str:
 {_CASE_PARAMETERS}
 {_INTEGER_EXPONENT}
 {_ERRORS}
+{_NODES}
 {_WORKERS}
 
     Returns
@@ -93,8 +102,19 @@ def rule_doc(summary: str, returns: str, examples: str) -> str:
 
 
 ONE_RULE_RETURNS = """    numpy.longdouble or ndarray
-        {what}, bit for bit the calculator's value, for each case; NaN where a case failed
-        with ``errors="coerce"``."""
+        {what} for each case, bit for bit the calculator's value with ``nodes="walk"``; NaN
+        where a case failed with ``errors="coerce"``."""
+
+#: ``nodes=`` of the calls that answer as the calculator does: walked by default.
+_WALKED_NODES = """    nodes : {"walk", "exact"}, optional
+        How the rules place their nodes: ``"walk"`` (default) as the calculator walks them,
+        ``"exact"`` each from its index, as in `rules`."""
+
+
+def with_walked_nodes(doc: str | None) -> str:
+    """A docstring of a call that answers as the calculator does, its ``nodes`` parameter
+    filled in where the line ``{nodes}`` holds its place."""
+    return (doc or "").replace("    {nodes}", _WALKED_NODES)
 
 
 _ANALYSIS_PARAMETERS = {
@@ -110,6 +130,9 @@ _ANALYSIS_PARAMETERS = {
     "exponent": """    exponent : int or str, optional
         The integer exponent of choice 5; None (default) is 0. It cannot be given with an
         expression or a function.""",
+    "nodes": """    nodes : {{"exact", "walk"}}, optional
+        How the rules place their nodes, as in `rules`: ``"exact"`` (default) each from its
+        index, ``"walk"`` as the calculator walks them.""",
     "workers": """    workers : int, optional
         The number of threads, as in `rules`.""",
 }
@@ -119,6 +142,7 @@ def analysis_doc(summary: str, parameters: list[str], returns: str, examples: st
          out_of_range: str = "an integer does not fit in 32 bits", of_what: str = "") -> str:
     """A numpydoc docstring of one of the analysis functions, from its own parts."""
     listed = "\n".join(_ANALYSIS_PARAMETERS[name] for name in parameters).format(of_what=of_what)
+    not_valid = "``nodes`` or ``workers``" if "nodes" in parameters else "``workers``"
     return f"""{summary}
 
     Parameters
@@ -135,7 +159,7 @@ def analysis_doc(summary: str, parameters: list[str], returns: str, examples: st
         If an argument has a wrong type, or is an array; if ``exponent`` is given beside an
         expression or a function; if a function gives values that are not real numbers.
     ValueError
-        If {out_of_range}, or ``workers`` is not valid; if a function gives values of another
+        If {out_of_range}, or {not_valid} is not valid; if a function gives values of another
         shape than its nodes'.
     integrale.ConvertError
         If a text cannot be read; its ``parameter`` names the argument.

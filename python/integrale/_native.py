@@ -46,14 +46,14 @@ BATCH_COLUMNS = ("trapezoid", "midpoint", "simpson", "error_class", "error")
 
 
 def batch_columns(fields: Sequence[list[str]], expressions: list[str | None], numbers: bool,
-                  threads: int) -> dict[str, npt.NDArray[Any]]:
+                  nodes: _core.NodePlacement, threads: int) -> dict[str, npt.NDArray[Any]]:
     """The answers to cases given by field (choice, exponent, a, b, n), with the expression of
     each case that has one (an empty list when none has), by column: "trapezoid", "midpoint",
     "simpson" as texts, or with ``numbers`` as numpy.longdouble (NaN where a case fails), and
     "error_class" and "error", "" where a case succeeds."""
     choice, exponent, a, b, n = fields
     *texts, values = _core.batch_columns(choice, exponent, a, b, n, expressions, numbers,
-                                         threads)
+                                         nodes, threads)
     columns: dict[str, npt.NDArray[Any]] = {}
     for name, column in zip(BATCH_COLUMNS, texts):
         array = np.empty(len(column), dtype=object)

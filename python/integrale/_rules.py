@@ -19,6 +19,7 @@ from ._integrand import Choice
 RuleValues = Union[np.longdouble, npt.NDArray[np.longdouble]]
 Errors = Literal["raise", "coerce"]
 ERRORS = ("raise", "coerce")
+Nodes = Literal["exact", "walk"]
 # The order of the parameters, which is also the order in which a case's inputs are read: of
 # several that cannot be read, the first is the case's error.
 _INPUTS: tuple[tuple[str, Callable[[Any, str], Any], Any], ...] = (
@@ -182,10 +183,11 @@ def _case_index(case: int, shape: tuple[int, ...]) -> tuple[int, ...] | None:
 
 
 def _run(wanted: _core.RuleSet, choice: Any, a: Any, b: Any, n: Any, exponent: Any,
-         errors: Any, workers: Any) -> Rules:
+         errors: Any, nodes: Any, workers: Any) -> Rules:
     """The wanted rules on the broadcast cases that can run; their errors raised or kept. The
     choice may be an expression or a function."""
     errors = _checks.one_of(errors, "errors", ERRORS)
+    placement = _checks.nodes(nodes)
     threads = _checks.threads(workers)
     choice, exponent, integrand = _integrand.integrand_of(choice, exponent)
     cases = _cases([choice, a, b, n, exponent])
@@ -204,7 +206,7 @@ def _run(wanted: _core.RuleSet, choice: Any, a: Any, b: Any, n: Any, exponent: A
     choice, a, b, n, exponent = (values if live.size == size or values.size == 0 and size != 0
                                  else values[live] for values in cases.inputs)
     closed, open_, interpolated, run_failures = _core.run_rules(
-        choice, exponent, a, b, n, integrand, wanted, stop_at_first, threads)
+        choice, exponent, a, b, n, integrand, wanted, stop_at_first, placement, threads)
     failures = dict(cases.failures)
     for position, cls, msg in _native.failures(run_failures):
         failures[int(live[position])] = (cls, msg, "")
@@ -249,32 +251,32 @@ def _shaped(column: npt.NDArray[Any], cases: _Cases) -> Any:
 
 def trapezoid(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
               exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
-              workers: int | None = None) -> RuleValues:
+              nodes: Nodes = "exact", workers: int | None = None) -> RuleValues:
     values: RuleValues = _run(_core.RuleSet.Closed, choice, a, b, n, exponent, errors,
-                              workers).trapezoid
+                              nodes, workers).trapezoid
     return values
 
 
 def midpoint(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
              exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
-             workers: int | None = None) -> RuleValues:
+             nodes: Nodes = "exact", workers: int | None = None) -> RuleValues:
     values: RuleValues = _run(_core.RuleSet.Open, choice, a, b, n, exponent, errors,
-                              workers).midpoint
+                              nodes, workers).midpoint
     return values
 
 
 def simpson(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
             exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
-            workers: int | None = None) -> RuleValues:
+            nodes: Nodes = "exact", workers: int | None = None) -> RuleValues:
     values: RuleValues = _run(_core.RuleSet.Interpolated, choice, a, b, n, exponent, errors,
-                              workers).simpson
+                              nodes, workers).simpson
     return values
 
 
 def rules(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
           exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
-          workers: int | None = None) -> Rules:
-    return _run(_core.RuleSet.All, choice, a, b, n, exponent, errors, workers)
+          nodes: Nodes = "exact", workers: int | None = None) -> Rules:
+    return _run(_core.RuleSet.All, choice, a, b, n, exponent, errors, nodes, workers)
 
 
 trapezoid.__doc__ = _docs.rule_doc(
@@ -304,8 +306,8 @@ rules.__doc__ = _docs.rule_doc(
     "T, M and S at once, with the error of each case that fails.\n\n"
     "    A case fails at the first of the three rules that fails.",
     """    Rules
-        ``trapezoid``, ``midpoint`` and ``simpson``, bit for bit the calculator's values,
-        and ``error_class``, ``error`` of each case; it unpacks as ``t, m, s = result``.""",
+        ``trapezoid``, ``midpoint`` and ``simpson`` (with ``nodes="walk"`` bit for bit the
+        calculator's values), and ``error_class``, ``error`` of each case; it unpacks as ``t, m, s = result``.""",
     """    >>> import integrale
     >>> integrale.rules(3, -1, 1, 10)
     Rules(trapezoid=1.4887366795273341293, midpoint=1.4961065049996633249, simpson=1.4936498965088869263)

@@ -5,8 +5,9 @@ from __future__ import annotations
 
 from typing import NamedTuple
 
-from . import _checks, _core
+from . import _checks, _core, _docs
 from ._errors import error_of
+from ._rules import Nodes
 
 _TEXT_PARAMETERS = ("choice", "a", "b", "n", "exponent")
 
@@ -23,7 +24,7 @@ class TextRules(NamedTuple):
 
 
 def text_rules(choice: str = "", a: str = "", b: str = "", n: str = "", exponent: str = "",
-               *, workers: int | None = None) -> TextRules:
+               *, nodes: Nodes = "walk", workers: int | None = None) -> TextRules:
     """The three rules on the texts of one case, written as texts.
 
     The texts are read as the calculator reads its fields and the results written as it
@@ -39,6 +40,7 @@ def text_rules(choice: str = "", a: str = "", b: str = "", n: str = "", exponent
         The number of steps N; empty is 4.
     exponent : str, optional
         The integer exponent of x**exponent (choice 5); empty is 0.
+    {nodes}
     workers : int, optional
         The number of threads; see `rules`.
 
@@ -51,6 +53,8 @@ def text_rules(choice: str = "", a: str = "", b: str = "", n: str = "", exponent
     ------
     TypeError
         If a parameter is not a text.
+    ValueError
+        If ``nodes`` or ``workers`` is not valid.
     integrale.Error
         If the calculation fails; the subclass names the failure, and ``str()`` is its
         message. An empty ``a`` or ``b`` is a `ConvertError`.
@@ -71,8 +75,12 @@ def text_rules(choice: str = "", a: str = "", b: str = "", n: str = "", exponent
     """
     for name, value in zip(_TEXT_PARAMETERS, (choice, a, b, n, exponent)):
         _checks.text(value, name)
+    placement = _checks.nodes(nodes)
     threads = _checks.threads(workers)
-    [answer] = _core.run_field_cases([[choice, exponent, a, b, n]], threads)
+    [answer] = _core.run_field_cases([[choice, exponent, a, b, n]], placement, threads)
     if answer.error_class is not None:
         raise error_of(answer.error_class, answer.error)
     return TextRules(answer.closed, answer.open, answer.interpolated)
+
+
+text_rules.__doc__ = _docs.with_walked_nodes(text_rules.__doc__)

@@ -11,7 +11,8 @@ from typing import Any, Literal
 
 import pandas as pd
 
-from . import _batch, _checks
+from . import _batch, _checks, _docs
+from ._rules import Nodes
 
 __all__ = ["batch"]
 
@@ -22,11 +23,13 @@ def _meta(output: str) -> pd.DataFrame:
                          for c in _batch.ANSWER_COLUMNS})
 
 
-def _frame_partition(frame: pd.DataFrame, output: Any, workers: int | None) -> pd.DataFrame:
-    return pd.DataFrame(_batch.batch(frame, output=output, workers=workers))
+def _frame_partition(frame: pd.DataFrame, output: Any, nodes: Any,
+                     workers: int | None) -> pd.DataFrame:
+    return pd.DataFrame(_batch.batch(frame, output=output, nodes=nodes, workers=workers))
 
 
-def _bag_partition(rows: Any, output: Any, workers: int | None) -> list[dict[str, Any]]:
+def _bag_partition(rows: Any, output: Any, nodes: Any,
+                   workers: int | None) -> list[dict[str, Any]]:
     """A Bag partition's cases (dicts named as the columns, or rows of texts) answered."""
     rows = list(rows)
     if rows and isinstance(rows[0], dict):
@@ -35,13 +38,13 @@ def _bag_partition(rows: Any, output: Any, workers: int | None) -> list[dict[str
         cases: Any = pd.DataFrame.from_records(rows, columns=names)
     else:
         cases = rows
-    answers = _batch.batch(cases, output=output, workers=workers)
+    answers = _batch.batch(cases, output=output, nodes=nodes, workers=workers)
     records: list[dict[str, Any]] = pd.DataFrame(answers).to_dict("records")
     return records
 
 
 def batch(cases: Any, *, output: Literal["text", "number"] = "text",
-          workers: int | None = None) -> Any:
+          nodes: Nodes = "walk", workers: int | None = None) -> Any:
     """The lazy answers to a Dask DataFrame or Bag of cases, as `integrale.batch` gives them.
 
     Parameters
@@ -53,6 +56,7 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
         text) and are compiled in the worker.
     output : {"text", "number"}, optional
         The results as texts (default) or as ``numpy.longdouble``, as in `integrale.batch`.
+    {nodes}
     workers : int, optional
         The number of threads of each partition's task, as in `integrale.rules`. None
         (default) takes the thread budget of the process that runs it.
@@ -69,7 +73,7 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     TypeError
         If ``cases`` is not a Dask DataFrame or Bag.
     ValueError
-        If ``output`` or ``workers`` is not valid.
+        If ``output``, ``nodes`` or ``workers`` is not valid.
 
     Examples
     --------
@@ -83,10 +87,15 @@ def batch(cases: Any, *, output: Literal["text", "number"] = "text",
     import dask.dataframe
 
     wanted = _checks.one_of(output, "output", _batch.OUTPUTS)
+    _checks.nodes(nodes)
     _checks.threads(workers)
     if isinstance(cases, dask.dataframe.DataFrame):
-        return cases.map_partitions(_frame_partition, wanted, workers, meta=_meta(wanted))
+        return cases.map_partitions(_frame_partition, wanted, nodes, workers,
+                                    meta=_meta(wanted))
     if isinstance(cases, dask.bag.Bag):
-        part = functools.partial(_bag_partition, output=wanted, workers=workers)
+        part = functools.partial(_bag_partition, output=wanted, nodes=nodes, workers=workers)
         return cases.map_partitions(part).to_dataframe(meta=_meta(wanted))
     raise TypeError(f"cases must be a Dask DataFrame or Bag, not {type(cases).__name__}")
+
+
+batch.__doc__ = _docs.with_walked_nodes(batch.__doc__)

@@ -35,7 +35,7 @@ def cli_table(cli, choice, exponent, a, b, steps, doublings):
 @pytest.mark.parametrize("case", TABLE_CASES)
 def test_table_is_the_tools_table(cli, case):
     choice, exponent, a, b, steps, doublings = case
-    got = integrale.table(int(choice), a, b, int(steps), doublings, int(exponent))
+    got = integrale.table(int(choice), a, b, int(steps), doublings, int(exponent), nodes="walk")
     header, expected = cli_table(cli, *case)
     # The tool shows every column but the error's class, in the same order.
     names = [name for name, _ in _native.TABLE_COLUMNS if name != "error_class"]
@@ -64,11 +64,11 @@ def test_table_is_the_tools_table(cli, case):
     (1, 0, 1, -1),    # and below that of the root
 ])
 def test_table_columns_are_the_rules_and_their_differences(choice, a, b, sign):
-    got = integrale.table(choice, a, b, 4, 5)
+    got = integrale.table(choice, a, b, 4, 5, nodes="walk")
     assert isinstance(got, pd.DataFrame) and got["trapezoid"].dtype == np.longdouble
-    assert got.attrs == {"exact_kind": "value", "cut_short": False}
+    assert got.attrs == {"exact_kind": "value", "cut_short": False, "nodes": "walk"}
     n = got["n"].to_numpy()
-    values = integrale.rules(choice, a, b, n)
+    values = integrale.rules(choice, a, b, n, nodes="walk")
     for column, rule in zip(["trapezoid", "midpoint", "simpson"], values):
         assert real_bytes(got[column].to_numpy()) == real_bytes(rule)
     true_value = integrale.exact(choice, a, b)
@@ -135,7 +135,7 @@ def test_failing_node_is_where_the_calculation_fails(choice, a, b, n, exponent, 
     (5, "-1.1E-2466", "1.1E-2466", 1, -2),  # the sum f(a) + f(b) overflows, no node fails
 ])
 def test_no_failing_node(choice, a, b, n, exponent):
-    assert integrale.failing_node(choice, a, b, n, exponent) is None
+    assert integrale.failing_node(choice, a, b, n, exponent, nodes="walk") is None
 
 
 def test_a_table_that_leaves_the_32_bits_of_n_is_cut_short():
@@ -148,7 +148,7 @@ def test_a_table_that_leaves_the_32_bits_of_n_is_cut_short():
 
 def test_a_failing_row_has_none_of_the_rules_values():
     # N = 3: T succeeds, but 0 is a midpoint, where sin(x)/x fails; N = 6 has no node at 0.
-    got = integrale.table(2, -1, 1, 3, 1)
+    got = integrale.table(2, -1, 1, 3, 1, nodes="walk")
     failed, fine = got.iloc[0], got.iloc[1]
     assert failed.error_class == "EInvalidOp" and fine.error_class == ""
     figures = [name for name, kind in TABLE_FIGURES]

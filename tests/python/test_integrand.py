@@ -120,7 +120,7 @@ NOT_FINITE = [
 def test_a_value_that_is_not_finite_fails_at_its_node_after_a_replay_of_its_block(
         value, error_class, error):
     recorder = Recorder(lambda x: np.where((x > 0.6) & (x < 0.7), value, x))
-    node = integrale.failing_node(recorder, 0, 1, 10_000)
+    node = integrale.failing_node(recorder, 0, 1, 10_000, nodes="walk")
     assert (node.error_class, node.error) == (error_class, error)
     # The walk: the two ends, then blocks of consecutive nodes, then the failing block again
     # node by node up to the node that fails, the first of the walk beyond 0.6.
@@ -132,7 +132,7 @@ def test_a_value_that_is_not_finite_fails_at_its_node_after_a_replay_of_its_bloc
     assert real_bytes(again) == real_bytes(blocks[-1][:again.size])
     assert real_bytes(node.x) == real_bytes(again[-1]) == real_bytes(walk[walk > 0.6][0])
     coerced = integrale.rules(lambda x: np.where((x > 0.6) & (x < 0.7), value, x), 0, 1,
-                              [2, 10_000], errors="coerce")
+                              [2, 10_000], errors="coerce", nodes="walk")
     assert list(coerced.error_class) == ["", error_class]
 
 
@@ -177,9 +177,9 @@ HOSTILE_VALUES = [
 
 @pytest.mark.parametrize("function, exception, message", HOSTILE_VALUES)
 def test_values_that_are_no_real_numbers_of_each_node_are_refused(function, exception, message):
-    for call in (lambda: integrale.rules(function, 0, 1, 4, errors="coerce"),
-                 lambda: integrale.table(function, 0, 1, 4, 1),
-                 lambda: integrale.failing_node(function, 0, 1, 4)):
+    for call in (lambda: integrale.rules(function, 0, 1, 4, errors="coerce", nodes="walk"),
+                 lambda: integrale.table(function, 0, 1, 4, 1, nodes="walk"),
+                 lambda: integrale.failing_node(function, 0, 1, 4, nodes="walk")):
         with pytest.raises(exception, match=message):
             call()
 
@@ -368,7 +368,7 @@ def test_a_batch_of_expressions_is_the_tools(cli):
         [["", "", a, b, n] for _, a, b, n in (rows[i] for i in empty)])["simpson"].tolist()
     numbers = integrale.batch(cases[cases.expression == "exp(-x^2)"], output="number")
     assert real_bytes(numbers["simpson"].to_numpy()) == real_bytes(integrale.simpson(
-        "exp(-x^2)", [-1, 0, 1e10], [1, 2.5, 1e20], [10, 4, 3]))
+        "exp(-x^2)", [-1, 0, 1e10], [1, 2.5, 1e20], [10, 4, 3], nodes="walk"))
 
 
 def test_a_batch_row_with_an_expression_and_a_choice_fails_alone():

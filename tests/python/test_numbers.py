@@ -25,7 +25,7 @@ def test_rules_are_the_windows_values_bit_for_bit():
     rows = [with_field_defaults(row) for row in generated_cases(2000, seed=5)]
     window = window_values(rows)
     choice, exponent, a, b, steps = (np.array(column, dtype=object) for column in zip(*rows))
-    values = integrale.rules(choice, a, b, steps, exponent, errors="coerce")
+    values = integrale.rules(choice, a, b, steps, exponent, errors="coerce", nodes="walk")
     ok = ~np.isnan(window[:, 0])
     assert ok.sum() > 500 and (~ok).sum() > 300
     assert list(values.success) == list(ok) == list(values.error == "")
@@ -33,7 +33,7 @@ def test_rules_are_the_windows_values_bit_for_bit():
         assert real_bytes(rule[ok]) == real_bytes(window[ok, column])
     # Each rule alone gives the same bits as the three together.
     for column, rule in enumerate(RULES):
-        alone = rule(choice[ok], a[ok], b[ok], steps[ok], exponent[ok], errors="coerce")
+        alone = rule(choice[ok], a[ok], b[ok], steps[ok], exponent[ok], errors="coerce", nodes="walk")
         assert real_bytes(alone) == real_bytes(window[ok, column])
 
 
@@ -47,27 +47,27 @@ def test_any_case_gives_the_windows_bits_or_its_error(choice, exponent, a, b, st
     row = [str(choice), str(exponent), a, b, str(steps)]
     [answer] = _core.run_field_cases([row])
     if answer.error_class is None:
-        got = integrale.rules(choice, a, b, steps, exponent)
+        got = integrale.rules(choice, a, b, steps, exponent, nodes="walk")
         assert real_bytes(list(got)) == real_bytes(window_values([row])[0])
     else:
         with pytest.raises(integrale.Error) as raised:
-            integrale.rules(choice, a, b, steps, exponent)
+            integrale.rules(choice, a, b, steps, exponent, nodes="walk")
         assert (raised.value.window_class, str(raised.value)) == (answer.error_class.name,
                                                                   answer.error)
 
 
 def test_a_float_is_its_binary_value_and_a_text_the_windows():
-    as_float = integrale.trapezoid(3, 0.1, 1, 4)
+    as_float = integrale.trapezoid(3, 0.1, 1, 4, nodes="walk")
     assert isinstance(as_float, np.longdouble)
-    assert real_bytes(as_float) == real_bytes(integrale.trapezoid(3, np.float64(0.1), 1, 4))
+    assert real_bytes(as_float) == real_bytes(integrale.trapezoid(3, np.float64(0.1), 1, 4, nodes="walk"))
     assert real_bytes(as_float) == real_bytes(
-        integrale.trapezoid(3, np.longdouble(np.float64(0.1)), 1, 4))
-    as_text = integrale.trapezoid(3, "0.1", "1", "4")
+        integrale.trapezoid(3, np.longdouble(np.float64(0.1)), 1, 4, nodes="walk"))
+    as_text = integrale.trapezoid(3, "0.1", "1", "4", nodes="walk")
     assert real_bytes(as_text) == real_bytes(window_values([["3", "", "0.1", "1", "4"]])[0, 0])
     assert real_bytes(as_text) != real_bytes(as_float)
     # Integers of any size within 64 bits are exact limits.
-    assert real_bytes(integrale.trapezoid(5, 0, 2**40 + 1, 3, 2)) == real_bytes(
-        integrale.trapezoid(5, "0", "1099511627777", "3", "2"))
+    assert real_bytes(integrale.trapezoid(5, 0, 2**40 + 1, 3, 2, nodes="walk")) == real_bytes(
+        integrale.trapezoid(5, "0", "1099511627777", "3", "2", nodes="walk"))
 
 
 @pytest.mark.parametrize("shapes", [

@@ -23,21 +23,22 @@ ALLOWED = (TypeError, ValueError, integrale.Error)
 # parameter's value, or all of them, with anything.
 VALID_CASE = {"choice": 3, "a": -1, "b": 1, "n": 4, "exponent": 0}
 VALID_CALLS = {
-    integrale.trapezoid: {**VALID_CASE, "errors": "raise", "workers": None},
-    integrale.midpoint: {**VALID_CASE, "errors": "coerce", "workers": None},
-    integrale.simpson: {**VALID_CASE, "errors": "raise", "workers": None},
-    integrale.rules: {**VALID_CASE, "errors": "coerce", "workers": 1},
+    integrale.trapezoid: {**VALID_CASE, "errors": "raise", "nodes": "exact", "workers": None},
+    integrale.midpoint: {**VALID_CASE, "errors": "coerce", "nodes": "walk", "workers": None},
+    integrale.simpson: {**VALID_CASE, "errors": "raise", "nodes": "exact", "workers": None},
+    integrale.rules: {**VALID_CASE, "errors": "coerce", "nodes": "walk", "workers": 1},
     integrale.text_rules: {"choice": "3", "a": "-1", "b": "1", "n": "4", "exponent": "",
-                           "workers": None},
-    integrale.table: {**VALID_CASE, "doublings": 2, "workers": None},
+                           "nodes": "walk", "workers": None},
+    integrale.table: {**VALID_CASE, "doublings": 2, "nodes": "exact", "workers": None},
     integrale.exact: {"choice": 3, "a": -1, "b": 1, "exponent": 0, "workers": None},
     integrale.exact_kind: {"choice": 3, "a": -1, "b": 1, "exponent": 0, "workers": None},
-    integrale.failing_node: {**VALID_CASE, "workers": None},
+    integrale.failing_node: {**VALID_CASE, "nodes": "walk", "workers": None},
     integrale.Integrand: {"text": "exp(-x^2)"},
-    integrale.batch: {"cases": [["3", "", "-1", "1", "4"]], "output": "text", "workers": None},
+    integrale.batch: {"cases": [["3", "", "-1", "1", "4"]], "output": "text", "nodes": "exact",
+                    "workers": None},
     integrale.dask.batch: {"cases": dd.from_pandas(pd.DataFrame(
         {"choice": ["3"], "a": ["-1"], "b": ["1"], "n": ["4"]}), npartitions=1),
-                           "output": "text", "workers": None},
+                           "output": "text", "nodes": "walk", "workers": None},
 }
 PARAMETERS = [pytest.param(function, name, id=f"{function.__qualname__}({name})")
               for function, call in VALID_CALLS.items() for name in call]
