@@ -184,6 +184,6 @@ table.__doc__ = _docs.analysis_doc(
     >>> rows["n"].tolist()
     [4, 8, 16]
     >>> rows["simpson"].iloc[-1], rows["simpson_error"].iloc[-1]
-    (1.4936485148714606604, 2.4924660660960787362e-07)""",
+    (1.4936485148714606605, 2.4924660660971629383e-07)""",
     out_of_range="``doublings`` is not from 0 to 30, an integer does not fit in 32 bits",
     of_what=" of the first row")
