@@ -66,11 +66,12 @@ BENCH_REPETITIONS ?= 5
 bench: deps
 	cmake --preset release
 	cmake --build --preset release --target integrale_bench integrale integrale_minimal_window integrale_map_probe \
-	  integrale-cli integrale_python integrale_rule_cases_loop
+	  integrale-cli integrale_python integrale_rule_cases_loop integrale_accuracy_probe
 	build/release/bench/integrale_bench --benchmark_repetitions=$(BENCH_REPETITIONS) \
 	  --benchmark_report_aggregates_only=true --report=docs/performance.md
 	bench/startup.sh build/release >> docs/performance.md
 	bench/batch_memory.sh build/release/tools/integrale-cli >> docs/performance.md
+	build/release/bench/integrale_accuracy_probe >> docs/performance.md
 	PYTHONPATH=build/release/python/site /usr/bin/python3 bench/python_bench.py \
 	  build/release/tools/integrale-cli build/release/bench/integrale_rule_cases_loop \
 	  $(BENCH_REPETITIONS) >> docs/performance.md

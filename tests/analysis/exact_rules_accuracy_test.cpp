@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/discrete_rule.h"
 #include "analysis/multiprecision.h"
 #include "base/real.h"
 #include "engine/exact_nodes.h"
@@ -102,77 +102,6 @@ TEST(ExactNodes, LieWithinTheirBoundOfTheirExactPlaces) {
   }
 }
 
-// f at x in out's precision, as MPFR computes it.
-using MpIntegrand = std::function<void(mpfr_ptr out, mpfr_srcptr x)>;
-
-MpIntegrand MpOf(int choice, std::int32_t exponent) {
-  switch (choice) {
-    case 1:
-      return [](mpfr_ptr out, mpfr_srcptr x) {
-        mpfr_sqr(out, x, MPFR_RNDN);
-        mpfr_ui_sub(out, 4, out, MPFR_RNDN);
-        mpfr_sqrt(out, out, MPFR_RNDN);
-      };
-    case 2:
-      return [](mpfr_ptr out, mpfr_srcptr x) {
-        mpfr_sin(out, x, MPFR_RNDN);
-        mpfr_div(out, out, x, MPFR_RNDN);
-      };
-    case 3:
-      return [](mpfr_ptr out, mpfr_srcptr x) {
-        mpfr_sqr(out, x, MPFR_RNDN);
-        mpfr_neg(out, out, MPFR_RNDN);
-        mpfr_exp(out, out, MPFR_RNDN);
-      };
-    case 4:
-      return [](mpfr_ptr out, mpfr_srcptr x) {
-        mp::Number l(kPrecision);
-        mpfr_sqr(l.get(), x, MPFR_RNDN);
-        mpfr_add_ui(l.get(), l.get(), 2, MPFR_RNDN);
-        mpfr_log(l.get(), l.get(), MPFR_RNDN);
-        mpfr_atan(out, x, MPFR_RNDN);
-        mpfr_div(out, out, l.get(), MPFR_RNDN);
-      };
-    default:
-      return [exponent](mpfr_ptr out, mpfr_srcptr x) { mpfr_pow_si(out, x, exponent, MPFR_RNDN); };
-  }
-}
-
-// h·Σ w_i f(x_i) at the exact nodes a + j(b − a)/K (j = first, first + 2, … for the midpoints).
-void DiscreteRule(bool closed, Real a, Real b, std::int32_t n, const MpIntegrand& f, mpfr_ptr out) {
-  const std::uint64_t parts = closed ? n : 2 * static_cast<std::uint64_t>(n);
-  mp::Number width(kPrecision, b);
-  mpfr_sub(width.get(), width.get(), mp::Number(kPrecision, a).get(), MPFR_RNDN);
-  mp::Number x(kPrecision);
-  mp::Number y(kPrecision);
-  mpfr_set_zero(out, 1);
-  for (std::uint64_t j = closed ? 0 : 1; j <= parts; j += closed ? 1 : 2) {
-    mpfr_mul_ui(x.get(), width.get(), j, MPFR_RNDN);
-    mpfr_div_ui(x.get(), x.get(), parts, MPFR_RNDN);
-    mpfr_add(x.get(), x.get(), mp::Number(kPrecision, a).get(), MPFR_RNDN);
-    f(y.get(), x.get());
-    if (closed && (j == 0 || j == parts)) {
-      mpfr_div_2ui(y.get(), y.get(), 1, MPFR_RNDN);
-    }
-    mpfr_add(out, out, y.get(), MPFR_RNDN);
-  }
-  mpfr_mul(out, out, width.get(), MPFR_RNDN);
-  mpfr_div_si(out, out, n, MPFR_RNDN);
-}
-
-// |got − want| in ulps of want rounded to Real.
-double UlpsOff(Real got, mpfr_srcptr want) {
-  const Real rounded = mp::ToReal(want);
-  mp::Number d(kPrecision, got);
-  mpfr_sub(d.get(), d.get(), want, MPFR_RNDN);
-  const Real ulp =
-      rounded == 0 ? std::numeric_limits<Real>::denorm_min() : std::fabs(rounded) * 0x1p-63L;
-  int e = 0;
-  static_cast<void>(std::frexp(ulp, &e));
-  mpfr_div_2si(d.get(), d.get(), e - 1, MPFR_RNDN);
-  return std::fabs(mpfr_get_d(d.get(), MPFR_RNDN));
-}
-
 template <class Call>
 void WithKernel(int choice, std::int32_t exponent, Call call) {
   switch (choice) {
@@ -217,21 +146,14 @@ TEST(ExactRules, LieWithinFourUlpsOfTheDiscreteRulesAtTheExactNodes) {
       name.precision(21);
       name << "choice " << family.choice << ", n = " << power << ", [" << a << ", " << b
            << "], N = " << n;
-      const MpIntegrand f = MpOf(family.choice, power);
-      mp::Number closed(kPrecision);
-      mp::Number open(kPrecision);
-      DiscreteRule(true, a, b, n, f, closed.get());
-      DiscreteRule(false, a, b, n, f, open.get());
-      mp::Number simpson(kPrecision);
-      mpfr_mul_2ui(simpson.get(), open.get(), 1, MPFR_RNDN);
-      mpfr_add(simpson.get(), simpson.get(), closed.get(), MPFR_RNDN);
-      mpfr_div_ui(simpson.get(), simpson.get(), 3, MPFR_RNDN);
       WithKernel(family.choice, power, [&](const auto& kernel) {
         const Real t = ExactClosedTrapezoidOf(a, b, n, kernel, [] {});
         const Real m = ExactOpenMidpointOf(a, b, n, kernel, [] {});
-        EXPECT_LE(UlpsOff(t, closed.get()), 4) << name.str() << ", closed";
-        EXPECT_LE(UlpsOff(m, open.get()), 4) << name.str() << ", open";
-        EXPECT_LE(UlpsOff(InterpolatedValue(t, m), simpson.get()), 4) << name.str() << ", Simpson";
+        const DiscreteRuleUlps off =
+            UlpsFromDiscreteRules(family.choice, power, a, b, n, t, m, InterpolatedValue(t, m));
+        EXPECT_LE(off.closed, 4) << name.str() << ", closed";
+        EXPECT_LE(off.open, 4) << name.str() << ", open";
+        EXPECT_LE(off.interpolated, 4) << name.str() << ", Simpson";
       });
     }
   }
