@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analysis/discrete_rule.h"
@@ -18,6 +19,7 @@
 #include "base/real.h"
 #include "engine/exact_nodes.h"
 #include "engine/exact_rules.h"
+#include "engine/integrand_choices.h"
 #include "engine/integrand_kernels.h"
 #include "engine/quadrature.h"
 
@@ -102,22 +104,6 @@ TEST(ExactNodes, LieWithinTheirBoundOfTheirExactPlaces) {
   }
 }
 
-template <class Call>
-void WithKernel(int choice, std::int32_t exponent, Call call) {
-  switch (choice) {
-    case 1:
-      return call(RootKernel{});
-    case 2:
-      return call(SincKernel{});
-    case 3:
-      return call(GaussKernel{});
-    case 4:
-      return call(AtanLogKernel{});
-    default:
-      return call(PowerKernel{exponent});
-  }
-}
-
 TEST(ExactRules, LieWithinFourUlpsOfTheDiscreteRulesAtTheExactNodes) {
   ResetFloatEnvironment();
   const mp::WidestExponents widest;
@@ -146,15 +132,17 @@ TEST(ExactRules, LieWithinFourUlpsOfTheDiscreteRulesAtTheExactNodes) {
       name.precision(21);
       name << "choice " << family.choice << ", n = " << power << ", [" << a << ", " << b
            << "], N = " << n;
-      WithKernel(family.choice, power, [&](const auto& kernel) {
-        const Real t = ExactClosedTrapezoidOf(a, b, n, kernel, [] {});
-        const Real m = ExactOpenMidpointOf(a, b, n, kernel, [] {});
-        const DiscreteRuleUlps off =
-            UlpsFromDiscreteRules(family.choice, power, a, b, n, t, m, InterpolatedValue(t, m));
-        EXPECT_LE(off.closed, 4) << name.str() << ", closed";
-        EXPECT_LE(off.open, 4) << name.str() << ", open";
-        EXPECT_LE(off.interpolated, 4) << name.str() << ", Simpson";
-      });
+      std::visit(
+          [&](const auto& kernel) {
+            const Real t = ExactClosedTrapezoidOf(a, b, n, kernel, [] {});
+            const Real m = ExactOpenMidpointOf(a, b, n, kernel, [] {});
+            const DiscreteRuleUlps off =
+                UlpsFromDiscreteRules(family.choice, power, a, b, n, t, m, InterpolatedValue(t, m));
+            EXPECT_LE(off.closed, 4) << name.str() << ", closed";
+            EXPECT_LE(off.open, 4) << name.str() << ", open";
+            EXPECT_LE(off.interpolated, 4) << name.str() << ", Simpson";
+          },
+          ChoiceOf(family.choice).kernel(power));
     }
   }
 }

@@ -13,11 +13,13 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "base/real_bits.h"
 #include "engine/block_integrand.h"
 #include "engine/compute_pool.h"
+#include "engine/integrand_choices.h"
 #include "engine/integrand_kernels.h"
 #include "engine/integrand_rules.h"
 #include "engine/noting_kernel.h"
@@ -66,23 +68,15 @@ class GaussBlocks final : public BlockIntegrand {
   mutable std::atomic<std::size_t> largest_{0};
 };
 
+// The choice's kernel (engine/integrand_choices.h), or beyond the five the Gauss integrand as a
+// block integrand.
 template <class Call>
 void WithKernel(const RuleCase& c, Call call) {
   static const GaussBlocks gauss_blocks;
-  switch (c.choice) {
-    case 1:
-      return call(RootKernel{});
-    case 2:
-      return call(SincKernel{});
-    case 3:
-      return call(GaussKernel{});
-    case 4:
-      return call(AtanLogKernel{});
-    case 5:
-      return call(PowerKernel{c.exponent});
-    default:
-      return call(BlockIntegrandKernel{&gauss_blocks});
+  if (c.choice >= kFirstChoice && c.choice <= kLastChoice) {
+    return std::visit(call, ChoiceOf(c.choice).kernel(c.exponent));
   }
+  return call(BlockIntegrandKernel{&gauss_blocks});
 }
 
 // A rule's result or error, the node it was noted at, and whether the evaluator's effect ran.
