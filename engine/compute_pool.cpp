@@ -208,21 +208,60 @@ ComputePool::Handout::Handout(ComputePool& pool, std::size_t slices, SliceTask t
     return;
   }
   std::unique_lock lock(pool.mutex_);
+  TakeShare(lock);
+  Publish(lock, /*follow_on=*/false);
+}
+
+ComputePool::Handout::Handout(ComputePool& pool, std::size_t slices, SliceTask task, void* context,
+                              unsigned most_helpers, Handout& previous) noexcept
+    : pool_(pool),
+      task_(task),
+      context_(context),
+      slices_(slices),
+      most_helpers_(most_helpers),
+      control_word_(X87ControlWord()),
+      mxcsr_(Mxcsr()) {
+  if (slices == 0) {
+    joined_ = true;
+    return;
+  }
+  std::unique_lock lock(pool.mutex_);
+  // The share of the budget that this thread holds for the previous hand-out is this one's now;
+  // the thread works on them one after the other, never on both at once.
+  if (!previous.joined_ && previous.counted_) {
+    counted_ = true;
+    previous.counted_ = false;
+  } else {
+    TakeShare(lock);
+  }
+  Publish(lock, /*follow_on=*/true);
+}
+
+void ComputePool::Handout::TakeShare(std::unique_lock<std::mutex>& lock) noexcept {
   // A thread from outside the pool waits for its share of the budget; it is free again as soon
   // as a pool thread ends its slices or its job.
   if (!counted_in_budget) {
+    ComputePool& pool = pool_;
     pool.room_.wait(lock, [&pool] { return pool.computing_ < pool.budget_.load(); });
     ++pool.computing_;
     counted_ = true;
   }
+}
+
+void ComputePool::Handout::Publish(std::unique_lock<std::mutex>& lock, bool follow_on) noexcept {
+  ComputePool& pool = pool_;
   const auto helpers = static_cast<unsigned>(std::min<std::size_t>(
-      {std::size_t{most_helpers}, slices - 1, std::size_t{pool.budget_.load() - 1}}));
+      {std::size_t{most_helpers_}, slices_ - 1, std::size_t{pool.budget_.load() - 1}}));
   most_helpers_ = helpers;
   if (helpers == 0) {
     return;
   }
   pool.blocks_.push_back(this);
-  pool.StartThreadsFor(helpers);
+  // A follow-on's helpers are mostly those of the hand-out before it, still at work there: new
+  // threads only for the budget's room left beside them.
+  const unsigned room =
+      pool.computing_ < pool.budget_.load() ? pool.budget_.load() - pool.computing_ : 0;
+  pool.StartThreadsFor(follow_on ? std::min(helpers, room) : helpers);
   pool.published_.fetch_add(1);
   const bool sleepers = pool.waiting_ > 0;
   lock.unlock();

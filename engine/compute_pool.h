@@ -57,6 +57,12 @@ class ComputePool {
    public:
     Handout(ComputePool& pool, std::size_t slices, SliceTask task, void* context,
             unsigned most_helpers) noexcept;
+    // The same, from a thread that holds a share of the budget for `previous`, a hand-out of its
+    // own not yet joined: the share passes to this one, so that the thread hands out the next
+    // work before it joins the last, and the pool threads go from one to the other without a
+    // wait. Join `previous` first.
+    Handout(ComputePool& pool, std::size_t slices, SliceTask task, void* context,
+            unsigned most_helpers, Handout& previous) noexcept;
     ~Handout() { Join(); }
     Handout(const Handout&) = delete;
     Handout& operator=(const Handout&) = delete;
@@ -64,6 +70,8 @@ class ComputePool {
 
    private:
     friend class ComputePool;
+    void TakeShare(std::unique_lock<std::mutex>& lock) noexcept;
+    void Publish(std::unique_lock<std::mutex>& lock, bool follow_on) noexcept;
     ComputePool& pool_;
     SliceTask task_;
     void* context_;

@@ -11,6 +11,13 @@
 // the scaling rounds again, by half a quantum, ≤ 1.26 ulp(M). ulp(M) is 2^(e−63) for
 // 2^e ≤ M < 2^(e+1), at least the subnormal quantum 2^−16445. All in the caller's rounding; the
 // bound is that of the standard 64-bit precision.
+//
+// Segments: that placement costs two integer conversions and four operations a node, more than
+// a cheap integrand. On long lines (K ≥ 2^19) of normal scale, the nodes go in segments of 2048
+// indices: node j = 2048·k + i is R_k + i·δ, R_k the node 2048·k placed as above and δ the step
+// (B − A)·s/K rounded, both products rounded once. i·δ is within 2^−63·2^11·|Δ| < 2^13/K ulp(M)
+// ≤ ulp(M)/64 of i·Δ, Δ < 2^65·ulp(M)/K the exact step, and the sum rounds by ulp(M)/2 at most:
+// 0.76 + 1/64 + 1/2 < 1.28 ulp(M), for two operations a node.
 #pragma once
 
 #include <algorithm>
@@ -85,7 +92,17 @@ class NodeLine {
     const int scale = grid - detail::kNodeGuardBits;
     first_scale_ = std::ldexp(1.0L, std::max(scale, detail::kNormalScaleLimit));
     last_scale_ = std::ldexp(1.0L, std::min(scale - detail::kNormalScaleLimit, 0));
+    segmented_ = parts_ >= kSegmentedFromParts && last_scale_ == 1;
+    if (segmented_) {
+      const Real step =
+          detail::RoundedToReal(static_cast<detail::Int128>(quotient_)) * first_scale_;
+      step_ = descending_ ? -step : step;
+    }
   }
+
+  // The indices of a segment, and the least K that has them.
+  static constexpr std::uint64_t kSegmentIndices = 2048;
+  static constexpr std::uint64_t kSegmentedFromParts = std::uint64_t{1} << 19;
 
   // Node j, j ≤ K: exactly a at 0 and b at K.
   Real At(std::uint64_t j) const {
@@ -95,27 +112,108 @@ class NodeLine {
     if (j == parts_) {
       return b_;
     }
-    const detail::Uint128 carry = static_cast<detail::Uint128>(j) * remainder_;
-    return FromOffset(j * quotient_ + carry / parts_);
+    if (segmented_) {
+      const std::uint64_t i = j % kSegmentIndices;
+      return FromOffset(OffsetOf(j - i)) + static_cast<Real>(static_cast<std::int64_t>(i)) * step_;
+    }
+    return FromOffset(OffsetOf(j));
   }
 
-  // Nodes j, j + step, …, count of them, into xs: the same bits as At, the quotient carried
-  // from node to node in integers, so that it stays exact.
-  void LayOut(std::uint64_t j, std::uint64_t step, std::uint64_t count, Real* xs) const {
-    const detail::Uint128 step_carry = static_cast<detail::Uint128>(step) * remainder_;
-    const detail::Uint128 step_quotient = step * quotient_ + step_carry / parts_;
-    const auto step_remainder = static_cast<std::uint64_t>(step_carry % parts_);
-    const detail::Uint128 carry = static_cast<detail::Uint128>(j) * remainder_;
-    detail::Uint128 offset = j * quotient_ + carry / parts_;
-    auto remainder = static_cast<std::uint64_t>(carry % parts_);
-    for (std::uint64_t i = 0; i < count; ++i) {
-      xs[i] = FromOffset(offset);
-      offset += step_quotient;
-      remainder += step_remainder;  // both below K < 2^33: no overflow
-      if (remainder >= parts_) {
-        remainder -= parts_;
-        ++offset;
+  // The nodes j, j + step, j + 2·step, … one after another, with the bits of At and no
+  // division left: along a segment the index goes up as a Real (exact: it stays below 2^12), and
+  // a segment's first node, or every node off the segments, has its offset carried from the last
+  // in integers, so that it stays exact. The ends j = 0 and j = K are not replaced by a and b
+  // here; the caller takes them from At.
+  class Cursor {
+   public:
+    Cursor(const NodeLine& line, std::uint64_t j, std::uint64_t step)
+        : line_(&line), index_(j), step_(step) {
+      const std::uint64_t base = line.segmented_ ? j - j % kSegmentIndices : j;
+      const std::uint64_t stride = line.segmented_ ? kSegmentIndices : step;
+      const detail::Uint128 stride_carry = static_cast<detail::Uint128>(stride) * line.remainder_;
+      stride_quotient_ = stride * line.quotient_ + stride_carry / line.parts_;
+      stride_remainder_ = static_cast<std::uint64_t>(stride_carry % line.parts_);
+      const detail::Uint128 carry = static_cast<detail::Uint128>(base) * line.remainder_;
+      offset_ = base * line.quotient_ + carry / line.parts_;
+      remainder_ = static_cast<std::uint64_t>(carry % line.parts_);
+      if (line.segmented_) {
+        segment_end_ = base + kSegmentIndices;
+        segment_node_ = line.FromOffset(offset_);
+        in_segment_ = static_cast<Real>(j - base);
+        real_step_ = static_cast<float>(step);
       }
+    }
+    // Inline in the rules' loops, which keep the cursor in registers.
+    [[gnu::always_inline]] Real Next() {
+      if (!line_->segmented_) {
+        const Real x = line_->FromOffset(offset_);
+        index_ += step_;
+        Stride();
+        return x;
+      }
+      const Real x = segment_node_ + in_segment_ * line_->step_;
+      index_ += step_;
+      in_segment_ = in_segment_ + real_step_;
+      if (index_ >= segment_end_) [[unlikely]] {
+        NextSegment();
+      }
+      return x;
+    }
+    void Advance() { static_cast<void>(Next()); }
+
+   private:
+    // The offset one stride on: a segment, or a step off the segments.
+    void Stride() {
+      offset_ += stride_quotient_;
+      remainder_ += stride_remainder_;  // both below K < 2^33: no overflow
+      if (remainder_ >= line_->parts_) {
+        remainder_ -= line_->parts_;
+        ++offset_;
+      }
+    }
+    void NextSegment() {
+      while (index_ >= segment_end_) {
+        Stride();
+        segment_end_ += kSegmentIndices;
+      }
+      segment_node_ = line_->FromOffset(offset_);
+      in_segment_ = static_cast<Real>(index_ - (segment_end_ - kSegmentIndices));
+    }
+
+    const NodeLine* line_;
+    std::uint64_t index_;
+    std::uint64_t step_;
+    detail::Uint128 stride_quotient_ = 0;
+    std::uint64_t stride_remainder_ = 0;
+    detail::Uint128 offset_ = 0;  // of the segment's first index, or of the index
+    std::uint64_t remainder_ = 0;
+    std::uint64_t segment_end_ = 0;
+    Real segment_node_ = 0;
+    Real in_segment_ = 0;
+    float real_step_ = 0;  // a memory operand: the x87 registers are too few
+  };
+
+  // Where the line is segmented: the first node of node j's segment and j's index in it, from
+  // which j + i·step is first_node + (index + i·step)·Step() while it stays in the segment.
+  struct SegmentPlace {
+    Real first_node;
+    std::int64_t index;
+  };
+  bool Segmented() const { return segmented_; }
+  static bool InOneSegment(std::uint64_t j, std::uint64_t last) {
+    return j / kSegmentIndices == last / kSegmentIndices;
+  }
+  SegmentPlace SegmentOf(std::uint64_t j) const {
+    const std::uint64_t i = j % kSegmentIndices;
+    return {FromOffset(OffsetOf(j - i)), static_cast<std::int64_t>(i)};
+  }
+  Real Step() const { return step_; }
+
+  // Nodes j, j + step, …, count of them, into xs: the bits of At.
+  void LayOut(std::uint64_t j, std::uint64_t step, std::uint64_t count, Real* xs) const {
+    Cursor cursor(*this, j, step);
+    for (std::uint64_t i = 0; i < count; ++i) {
+      xs[i] = cursor.Next();
     }
     if (count > 0 && j == 0) {
       xs[0] = a_;
@@ -126,6 +224,11 @@ class NodeLine {
   }
 
  private:
+  // ⌊j·(B − A)·2^32 / K⌋, exact.
+  detail::Uint128 OffsetOf(std::uint64_t j) const {
+    const detail::Uint128 carry = static_cast<detail::Uint128>(j) * remainder_;
+    return j * quotient_ + carry / parts_;
+  }
   Real FromOffset(detail::Uint128 offset) const {
     const auto signed_offset = static_cast<detail::Int128>(offset);
     const detail::Int128 q = descending_ ? start_ - signed_offset : start_ + signed_offset;
@@ -141,6 +244,8 @@ class NodeLine {
   std::uint64_t remainder_ = 0;   // |B − A|·2^32 mod K
   Real first_scale_ = 1;          // s·2^−32, or its part that keeps the product normal
   Real last_scale_ = 1;           // the rest, 1 unless the nodes are near the subnormals
+  bool segmented_ = false;
+  Real step_ = 0;  // δ, signed, where segmented
 };
 
 }  // namespace integrale

@@ -1,5 +1,5 @@
 // The two composite rules with nodes placed from their index instead of walked: node i of the
-// closed rule is a + i·(b − a)/N, of the open rule a + (i − ½)·(b − a)/N, each within 1.26 ulps
+// closed rule is a + i·(b − a)/N, of the open rule a + (i − ½)·(b − a)/N, each within 1.28 ulps
 // of max(|a|, |b|) of its exact place at every N (engine/exact_nodes.h), and their values summed
 // in fixed blocks with compensation (engine/exact_sums.h): the result, h·Σ with h = (b − a)/N as
 // the walk has it, is the same bit for bit on any number of threads, and the first failing node

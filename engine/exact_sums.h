@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "base/arithmetic.h"
@@ -56,7 +57,7 @@ struct CompensatedSum {
 // magnitudes (Knuth's two-sum), without a branch. A is the mode of the addition that can
 // overflow; the other operations cannot where t is finite.
 template <class A>
-void AddCompensated(CompensatedSum& c, Real v) {
+[[gnu::always_inline]] inline void AddCompensated(CompensatedSum& c, Real v) {
   const Real t = A::Add(c.sum, v);
   const Real z = t - c.sum;
   const Real e = (c.sum - (t - z)) + (v - z);
@@ -79,35 +80,115 @@ inline bool IsEnd(const IndexedNodes& nodes, std::uint64_t j) {
   return j == 0 || j == nodes.parts;
 }
 
+// A block's nodes j, j + step, …, n of them: the ends of the line, where it has them, weigh ½
+// and are added on their own; the inner nodes between them go in groups.
+struct BlockShape {
+  std::uint64_t j;
+  std::uint64_t n;
+  bool first_is_end;
+  bool last_is_end;
+
+  BlockShape(const IndexedNodes& nodes, std::uint64_t block)
+      : j(FirstIndexOf(nodes, block)),
+        n(NodesInBlock(nodes, block)),
+        first_is_end(IsEnd(nodes, j)),
+        last_is_end(n > 1 && IsEnd(nodes, j + (n - 1) * nodes.step)) {}
+  std::uint64_t InnerNodes() const { return n - (first_is_end ? 1 : 0) - (last_is_end ? 1 : 0); }
+};
+
+// The inner values of a block go into the compensated sum in groups, each added plainly first.
+constexpr int kGroupValues = 8;
+
+// The values of a block in index order: its first end, the inner values in groups of eight
+// added left to right, the rest one by one, its last end. A group's seven roundings, at most
+// 7·2^−64 of its values' magnitudes, are all that the compensation of the running sum does not
+// recover; they save seven eighths of its operations, the most of a node's work for a cheap
+// integrand on the x87, whose unit issues about one operation a cycle. end(k) is the k-th node's
+// value, next() the next inner one's; in the checked mode each value joins its group as soon as
+// it is computed, so that an overflow of the sum is met where it first happens.
+template <class A, class EndValue, class NextValue>
+[[gnu::always_inline]] inline void AddBlockValues(const BlockShape& shape, CompensatedSum& sum_io,
+                                                  EndValue end, NextValue next) {
+  // Halving is exact but for subnormal values, which round alike in both modes.
+  CompensatedSum sum = sum_io;
+  if (shape.first_is_end) {
+    AddCompensated<A>(sum, end(0) * 0.5L);
+  }
+  const std::uint64_t inner = shape.InnerNodes();
+  std::uint64_t i = 0;
+  for (; i + kGroupValues <= inner; i += kGroupValues) {
+    Real group = next();
+#pragma GCC unroll 8
+    for (int k = 1; k < kGroupValues; ++k) {
+      group = A::Add(group, next());
+    }
+    AddCompensated<A>(sum, group);
+  }
+  for (; i < inner; ++i) {
+    AddCompensated<A>(sum, next());
+  }
+  if (shape.last_is_end) {
+    AddCompensated<A>(sum, end(shape.n - 1) * 0.5L);
+  }
+  sum_io = sum;
+}
+
+// A block kernel's values, unchecked: its abscissae, all its values at once, then their sum.
+template <class Kernel>
+void SumBlockOfBlockKernel(const IndexedNodes& nodes, const Kernel& f, const BlockShape& shape,
+                           CompensatedSum& sum) {
+  std::array<Real, kExactBlockNodes> xs;      // NOLINT(cppcoreguidelines-pro-type-member-init)
+  std::array<Real, kExactBlockNodes> values;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  nodes.line.LayOut(shape.j, nodes.step, shape.n, xs.data());
+  f.Values(xs.data(), shape.n, values.data());
+  const Real* next = values.data() + (shape.first_is_end ? 1 : 0);
+  AddBlockValues<UncheckedArithmetic>(
+      shape, sum, [&](std::uint64_t k) { return values[k]; }, [&] { return *next++; });
+}
+
+// The nodes and values of a block in A's mode, in one loop, so that nothing goes through memory:
+// the placement's work and the sum's additions overlap the kernel's own. On a segmented line, a
+// block lies in one segment, whose first node, index and step stay in registers. The ends come
+// from the line's At, which gives them exactly.
+template <class A, class Kernel>
+void SumBlockOfNodes(const IndexedNodes& nodes, const Kernel& f, const BlockShape& shape,
+                     CompensatedSum& sum) {
+  const auto end = [&](std::uint64_t k) {
+    return f.template At<A>(nodes.line.At(shape.j + k * nodes.step));
+  };
+  const std::uint64_t first_inner = shape.j + (shape.first_is_end ? nodes.step : 0);
+  if (nodes.line.Segmented() &&
+      NodeLine::InOneSegment(shape.j, shape.j + (shape.n - 1) * nodes.step)) {
+    const NodeLine::SegmentPlace place = nodes.line.SegmentOf(first_inner);
+    const Real first_node = place.first_node;
+    const Real step = nodes.line.Step();
+    // The index counts in an integer register and is loaded as it is needed: the x87 registers
+    // are too few to keep it, and adding to it there would cost an operation a node.
+    std::int64_t index = place.index;
+    const auto index_step = static_cast<std::int64_t>(nodes.step);
+    AddBlockValues<A>(shape, sum, end, [&]() [[gnu::always_inline]] {
+      const Real x = first_node + static_cast<Real>(index) * step;
+      index += index_step;
+      return f.template At<A>(x);
+    });
+  } else {
+    NodeLine::Cursor cursor(nodes.line, first_inner, nodes.step);
+    AddBlockValues<A>(shape, sum, end,
+                      [&]() [[gnu::always_inline]] { return f.template At<A>(cursor.Next()); });
+  }
+}
+
 // One block, unchecked; out of line, so that every thread runs the very same instructions.
 template <class Kernel>
 [[gnu::noinline]] BlockOutcome SumBlockUnchecked(const IndexedNodes& nodes, const Kernel& f,
                                                  std::uint64_t block) {
-  std::array<Real, kExactBlockNodes> xs;      // NOLINT(cppcoreguidelines-pro-type-member-init)
-  std::array<Real, kExactBlockNodes> values;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-  const std::uint64_t n = NodesInBlock(nodes, block);
-  const std::uint64_t j = FirstIndexOf(nodes, block);
-  nodes.line.LayOut(j, nodes.step, n, xs.data());
-  Real first = xs[0];
-  Real unused = 0;
-  ClearTrapFlags(first, unused);
-  if constexpr (BlockKernel<Kernel>) {
-    f.Values(xs.data(), n, values.data());
-  } else {
-    for (std::uint64_t i = 0; i < n; ++i) {
-      values[i] = f.template At<UncheckedArithmetic>(xs[i]);
-    }
-  }
-  // Halving is exact but for subnormal values, where the checked replay rounds the same way.
-  if (IsEnd(nodes, j)) {
-    values[0] = values[0] * 0.5L;
-  }
-  if (n > 1 && IsEnd(nodes, j + (n - 1) * nodes.step)) {
-    values[n - 1] = values[n - 1] * 0.5L;
-  }
+  const BlockShape shape(nodes, block);
   BlockOutcome outcome;
-  for (std::uint64_t i = 0; i < n; ++i) {
-    AddCompensated<UncheckedArithmetic>(outcome.sum, values[i]);
+  ClearTrapFlags(outcome.sum.sum, outcome.sum.compensation);
+  if constexpr (BlockKernel<Kernel>) {
+    SumBlockOfBlockKernel(nodes, f, shape, outcome.sum);
+  } else {
+    SumBlockOfNodes<UncheckedArithmetic>(nodes, f, shape, outcome.sum);
   }
   outcome.traced = TrapFlagsRaised(outcome.sum.sum, outcome.sum.compensation) ||
                    !std::isfinite(outcome.sum.sum) || !std::isfinite(outcome.sum.compensation);
@@ -118,20 +199,14 @@ template <class Kernel>
 // addition), else gives the unchecked block's bits.
 template <class Kernel>
 CompensatedSum SumBlockChecked(const IndexedNodes& nodes, const Kernel& f, std::uint64_t block) {
-  std::array<Real, kExactBlockNodes> xs;  // NOLINT(cppcoreguidelines-pro-type-member-init)
-  const std::uint64_t n = NodesInBlock(nodes, block);
-  const std::uint64_t j = FirstIndexOf(nodes, block);
-  nodes.line.LayOut(j, nodes.step, n, xs.data());
   CompensatedSum sum;
-  for (std::uint64_t i = 0; i < n; ++i) {
-    Real v = f.template At<CheckedArithmetic>(xs[i]);
-    if (IsEnd(nodes, j + i * nodes.step)) {
-      v = v * 0.5L;
-    }
-    AddCompensated<CheckedArithmetic>(sum, v);
-  }
+  SumBlockOfNodes<CheckedArithmetic>(nodes, f, BlockShape(nodes, block), sum);
   return sum;
 }
+
+// Blocks a thread in one hand-out to the cores: a block costs from microseconds (a cheap
+// integrand) to a millisecond, so that 32 of them make a hand-out's start and end a few per cent.
+constexpr std::uint64_t kBlocksPerThread = 32;
 
 // The blocks of one hand-out to the cores, each a slice.
 template <class Kernel>
@@ -166,9 +241,11 @@ class BlockTotal {
 
 }  // namespace detail
 
-// Σ w_j·f(x_j) over the nodes, w_j = ½ at the ends, 1 elsewhere: within an ulp of the exact sum
-// of the values as computed (the last addition, sum + compensation, rounds), plus n·2^−126 of the
-// sum of their magnitudes (compensated within and across blocks), bit for bit the same for every
+// Σ w_j·f(x_j) over the nodes, w_j = ½ at the ends, 1 elsewhere: within half an ulp of the exact
+// sum of the values as computed (the last addition, sum + compensation, rounds), plus 7·2^−64 of
+// the sum of their magnitudes (the groups of eight) and n·2^−126 of it (the compensation within
+// and across blocks); in practice the groups' roundings, of either sign, cancel by the
+// thousands, and the error stays near half an ulp at any n. Bit for bit the same for every
 // schedule. The first failing node in index order throws its error (EInvalidOp, EZeroDivide,
 // EOverflow), and a sum beyond the range EOverflow. The cores share the blocks where the work is
 // worth it; a node costs at least one unit here, since each thread places its own nodes. A stop
@@ -181,20 +258,55 @@ Real SumIndexedNodes(const IndexedNodes& nodes, const Kernel& f, const NodeSched
   if (blocks > 1 && nodes.count * cost >= schedule.parallel_from_work && schedule.Helpers() > 0) {
     ComputePool& pool = schedule.Pool();
     const unsigned helpers = schedule.Helpers();
-    // Several blocks a thread a hand-out, so that the last block's wait costs little.
+    // Many blocks a thread a hand-out, so that its last block's wait and its hand-over cost
+    // little; and two hand-outs out at once, the next one's share of the budget passed on from
+    // the last, so that the pool threads go from one to the next without a wait while this
+    // thread adds up a third.
     const std::uint64_t batch = std::min(
         blocks,
-        std::max<std::uint64_t>(4 * (std::uint64_t{helpers} + 1),
+        std::max<std::uint64_t>(detail::kBlocksPerThread * (std::uint64_t{helpers} + 1),
                                 detail::NodesOf(schedule.block_work, cost) / kExactBlockNodes));
-    std::vector<detail::BlockOutcome> outcomes(batch);
-    for (std::uint64_t first = 0; first < blocks; first += batch) {
-      schedule.ThrowIfStopped();
-      const std::uint64_t here = std::min(batch, blocks - first);
-      detail::BlockBatch<Kernel> context{&nodes, &f, first, outcomes.data()};
-      pool.Run(here, &detail::BlockBatch<Kernel>::ComputeBlock, &context, helpers);
-      for (std::uint64_t i = 0; i < here; ++i) {
-        total.Take(nodes, f, first + i, outcomes[i]);
+    constexpr std::size_t kBuffers = 3;
+    std::vector<detail::BlockOutcome> outcomes(kBuffers * batch);
+    std::array<detail::BlockBatch<Kernel>, kBuffers> contexts{};
+    std::array<std::optional<ComputePool::Handout>, kBuffers> handouts;
+    const auto buffer_of = [batch](std::uint64_t first) { return (first / batch) % kBuffers; };
+    const auto hand_out = [&](std::uint64_t first) {
+      if (first >= blocks) {
+        return;
       }
+      schedule.ThrowIfStopped();
+      const std::size_t buffer = buffer_of(first);
+      contexts[buffer] = {&nodes, &f, first, outcomes.data() + buffer * batch};
+      const std::uint64_t here = std::min(batch, blocks - first);
+      auto* const task = &detail::BlockBatch<Kernel>::ComputeBlock;
+      if (first == 0) {
+        handouts[buffer].emplace(pool, here, task, &contexts[buffer], helpers);
+      } else {
+        handouts[buffer].emplace(pool, here, task, &contexts[buffer], helpers,
+                                 *handouts[buffer_of(first - batch)]);
+      }
+    };
+    std::uint64_t first = 0;
+    try {
+      hand_out(0);
+      hand_out(batch);
+      for (; first < blocks; first += batch) {
+        const std::size_t buffer = buffer_of(first);
+        handouts[buffer]->Join(schedule.stop);
+        hand_out(first + 2 * batch);
+        const std::uint64_t here = std::min(batch, blocks - first);
+        for (std::uint64_t i = 0; i < here; ++i) {
+          total.Take(nodes, f, first + i, outcomes[buffer * batch + i]);
+        }
+        handouts[buffer].reset();
+      }
+    } catch (...) {
+      // The hand-outs still out end in the order they went out, the last one with the share.
+      for (std::uint64_t later = first; later < first + kBuffers * batch; later += batch) {
+        handouts[buffer_of(later)].reset();
+      }
+      throw;
     }
   } else {
     for (std::uint64_t block = 0; block < blocks; ++block) {

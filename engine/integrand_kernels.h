@@ -67,8 +67,13 @@ Real Power(std::int32_t n, Real x) {
   const std::uint32_t m = FactorCount(n);
   Real r = 1.0L;
   if (m < kShortChain) {
-    for (std::uint32_t i = 0; i < m; ++i) {
-      r = r * x;
+    // 1·x is x exactly: the chain starts at x, one product shorter.
+    if (m > 0) {
+      r = x;
+#pragma GCC unroll 8
+      for (std::uint32_t i = 1; i < m; ++i) {
+        r = r * x;
+      }
     }
   } else {
     r = PowerProduct(m, x);

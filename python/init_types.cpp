@@ -29,7 +29,7 @@ void init_types(py::module_& m) {
   py::enum_<NodePlacement>(m, "NodePlacement", "How the rules place their nodes.")
       .value("WALK", NodePlacement::kWalk, "the window's walk, x <- x + h from a, bit for bit")
       .value("EXACT", NodePlacement::kExact,
-             "each node from its index, within 1.26 ulps of its place at any N");
+             "each node from its index, within 1.28 ulps of its place at any N");
   py::class_<CaseAnswer>(m, "CaseAnswer", "The window's answer to one case of five field texts.")
       .def_property_readonly("ok", &CaseAnswer::Ok)
       .def_readonly("closed", &CaseAnswer::closed)

@@ -26,7 +26,7 @@ _ERRORS = """    errors : {"raise", "coerce"}, optional
         broadcast cases. ``"coerce"`` gives NaN where a case fails and goes on."""
 _NODES = """    nodes : {"exact", "walk"}, optional
         How the rules place their nodes. ``"exact"`` (default) places each from its index,
-        a + i (b - a)/N, within 1.26 ulps of ``max(|a|, |b|)`` of its true place at any N, and
+        a + i (b - a)/N, within 1.28 ulps of ``max(|a|, |b|)`` of its true place at any N, and
         sums the values in fixed compensated blocks: the accurate answer, the same bits on
         any number of ``workers``. ``"walk"`` walks them as the calculator does, x = x + h
         from a with every step rounded: bit for bit the calculator's values, whose nodes

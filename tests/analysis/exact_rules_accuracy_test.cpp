@@ -82,7 +82,13 @@ TEST(ExactNodes, LieWithinTheirBoundOfTheirExactPlaces) {
         const NodeLine line(l.a, l.b, parts);
         std::uniform_int_distribution<std::uint64_t> index(0, parts);
         // Single nodes, and runs laid out from them (the quotient carried in integers).
+        // Runs that cross from one segment into the next where the line has them.
+        const std::uint64_t segment_end =
+            (parts / 2 / NodeLine::kSegmentIndices + 1) * NodeLine::kSegmentIndices;
         std::vector<std::uint64_t> starts = {0, parts / 3, parts / 2, parts - 1};
+        if (segment_end + 20 < parts) {
+          starts.push_back(segment_end - 20);
+        }
         for (int k = 0; k < 6; ++k) {
           starts.push_back(index(random));
         }
@@ -96,7 +102,7 @@ TEST(ExactNodes, LieWithinTheirBoundOfTheirExactPlaces) {
             name.precision(21);
             name << "[" << l.a << ", " << l.b << "], K = " << parts << ", j = " << j;
             EXPECT_EQ(line.At(j), xs[k]) << name.str();
-            EXPECT_LE(NodeError(xs[k], l.a, l.b, j, parts, bound_unit), 1.26) << name.str();
+            EXPECT_LE(NodeError(xs[k], l.a, l.b, j, parts, bound_unit), 1.28) << name.str();
           }
         }
       }
@@ -116,7 +122,7 @@ TEST(ExactRules, LieWithinFourUlpsOfTheDiscreteRulesAtTheExactNodes) {
                              {2, 0.1, 3, 20000},
                              {3, -3, 3, 100000},
                              {4, 0.05, 5, 10000},
-                             {5, 0.2, 2.5, 100000}};
+                             {5, 0.2, 2.5, 300000}};  // the open rule's line in segments
   std::mt19937_64 random(77031);
   std::uniform_int_distribution<std::int32_t> exponent(-5, 9);
   for (const Family& family : families) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "base/real_bits.h"
 #include "engine/block_integrand.h"
 #include "engine/compute_pool.h"
+#include "engine/exact_nodes.h"
 #include "engine/integrand_choices.h"
 #include "engine/integrand_kernels.h"
 #include "engine/integrand_rules.h"
@@ -169,20 +171,29 @@ TEST(ExactRules, GiveTheSameBitsOnEveryThreadCountAndSchedule) {
   };
   const Line lines[] = {{1, 0, -2, 2},        {2, 0, 0.5L, 20}, {3, 0, -3, 2.5L}, {4, 0, -1, 5},
                         {5, 7, -1.25L, 1.5L}, {5, -3, 0.5L, 4}, {6, 0, 2.5L, -3}};
-  // Around the block's size: the closed rule has N + 1 nodes, the open one N.
+  // Around the block's size: the closed rule has N + 1 nodes, the open one N; and lines long
+  // enough to go in segments, the open rule's alone and both, for the cheap integrands.
   const std::int32_t counts[] = {1, 2, kBlock - 2, kBlock - 1, kBlock, kBlock + 1, 5 * kBlock + 3};
+  constexpr auto kSegmented = static_cast<std::int32_t>(NodeLine::kSegmentedFromParts);
+  const std::int32_t long_counts[] = {kSegmented / 2 + 3, kSegmented + 5};
   for (const Line& line : lines) {
-    for (const std::int32_t n : counts) {
+    std::vector<std::int32_t> these(std::begin(counts), std::end(counts));
+    if (line.choice == 1 || line.choice == 5) {
+      these.insert(these.end(), std::begin(long_counts), std::end(long_counts));
+    }
+    for (const std::int32_t n : these) {
       const RuleCase c{line.choice, line.exponent, line.a, line.b, n};
       WithKernel(c, [&](const auto& kernel) {
         for (const bool closed : {true, false}) {
           const Outcome got = ExpectSameInEverySchedule(closed, c, kernel);
           ASSERT_EQ("", got.error) << Describe(c);
-          // Within the walk's drift of the walk's result: the same rule, not another sum.
+          // Within the walk's drift of the walk's result: the same rule, not another sum. The
+          // walk's abscissae drift by about half an ulp a step, in one direction for long runs.
           const auto none = [] {};
           const Real walk = closed ? ClosedTrapezoidOf(c.a, c.b, n, kernel, none)
                                    : OpenMidpointOf(c.a, c.b, n, kernel, none);
-          EXPECT_NEAR(walk, got.result.ToReal(), 1E-14L * std::fabs(walk))
+          const Real drift = std::max(1E-14L, n * 0x1p-60L);
+          EXPECT_NEAR(walk, got.result.ToReal(), drift * std::fabs(walk))
               << Describe(c) << (closed ? ", closed" : ", open");
         }
       });
@@ -199,6 +210,20 @@ TEST(ExactRules, GiveBlockKernelsTheirBlocksAndTheirKernelsBits) {
       Outcome by_nodes;
       WithKernel(blocks,
                  [&](const auto& k) { by_blocks = ExpectSameInEverySchedule(closed, blocks, k); });
+      WithKernel(plain, [&](const auto& k) { by_nodes = RunExact(closed, plain, k, {}); });
+      EXPECT_EQ(by_nodes, by_blocks) << Describe(blocks) << (closed ? ", closed" : ", open");
+    }
+  }
+  // On lines in segments, where a block of nodes takes its abscissae from its segment's first
+  // node and the block kernel from the line's run of them: the same bits.
+  constexpr auto kSegmented = static_cast<std::int32_t>(NodeLine::kSegmentedFromParts);
+  for (const std::int32_t n : {kSegmented / 2 + 3, kSegmented + 5}) {
+    for (const bool closed : {true, false}) {
+      const RuleCase blocks{6, 0, -3, 2.5L, n};
+      const RuleCase plain{3, 0, -3, 2.5L, n};
+      Outcome by_blocks;
+      Outcome by_nodes;
+      WithKernel(blocks, [&](const auto& k) { by_blocks = RunExact(closed, blocks, k, {}); });
       WithKernel(plain, [&](const auto& k) { by_nodes = RunExact(closed, plain, k, {}); });
       EXPECT_EQ(by_nodes, by_blocks) << Describe(blocks) << (closed ? ", closed" : ", open");
     }
