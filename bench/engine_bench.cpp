@@ -3,10 +3,15 @@
 // same library calls; the rules on every core against the rules on one thread.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <thread>
+#include <variant>
+#include <vector>
 
 #include "engine/exact_rules.h"
+#include "engine/integrand_choices.h"
 #include "engine/integrand_kernels.h"
 #include "engine/integrand_rules.h"
 #include "engine/integrands.h"
@@ -87,20 +92,10 @@ Real RunBothRules(const Kernel& kernel, int choice, const NodeSchedule& schedule
   return InterpolatedValue(closed, open);
 }
 
+// The choice's own kernel, from the table of choices.
 template <class Call>
 void WithKernelOf(int choice, std::int32_t exponent, Call call) {
-  switch (choice) {
-    case 1:
-      return call(RootKernel{});
-    case 2:
-      return call(SincKernel{});
-    case 3:
-      return call(GaussKernel{});
-    case 4:
-      return call(AtanLogKernel{});
-    default:
-      return call(PowerKernel{exponent});
-  }
+  std::visit(call, ChoiceOf(choice).kernel(exponent));
 }
 
 // Arguments: the choice, and the exponent of choice 5.
@@ -169,6 +164,29 @@ void BM_ExactRulesAllCores(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (2 * std::int64_t{kSteps} + 1));
 }
 
+// The machine's own ceiling on every core: the one-thread press on every core at once, each
+// apart, so that nothing is shared but the machine (its clock under load, units that cores
+// share). What the cores give together against one alone bounds any sharing of the nodes.
+void BM_ExactRulesApartOnEveryCore(benchmark::State& state) {
+  const auto choice = static_cast<int>(state.range(0));
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  WithKernelOf(choice, static_cast<std::int32_t>(state.range(1)), [&](const auto& kernel) {
+    for (auto _ : state) {
+      std::vector<std::thread> threads;
+      threads.reserve(cores);
+      for (unsigned core = 0; core < cores; ++core) {
+        threads.emplace_back([&] {
+          benchmark::DoNotOptimize(RunBothExactRules(kernel, choice, NodeSchedule{.helpers = 0}));
+        });
+      }
+      for (std::thread& thread : threads) {
+        thread.join();
+      }
+    }
+  });
+  state.SetItemsProcessed(state.iterations() * cores * (2 * std::int64_t{kSteps} + 1));
+}
+
 BENCHMARK(BM_ExactRulesOneThread)
     ->ArgsProduct({{1, 2, 3, 4}, {0}})
     ->Args({5, kPowerExponent})
@@ -176,6 +194,11 @@ BENCHMARK(BM_ExactRulesOneThread)
 BENCHMARK(BM_ExactRulesAllCores)
     ->ArgsProduct({{1, 2, 3, 4}, {0}})
     ->Args({5, kPowerExponent})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactRulesApartOnEveryCore)
+    ->Args({1, 0})
+    ->Args({5, kPowerExponent})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RulesAllCores)->Args({1, 0})->Args({5, kPowerExponent})->Unit(benchmark::kMillisecond);
 

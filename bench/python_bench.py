@@ -2,8 +2,9 @@
 """The Python module's figures for docs/performance.md, each a ratio against a baseline measured
 in the same run: integrale.rules over a NumPy array of small cases against a plain loop of the
 same rules on one thread in C++; integrale.batch on a DataFrame of texts against
-integrale-cli --batch on the same lines; and integrale.dask.batch on a LocalCluster of two worker
-processes against integrale.batch in one process.
+integrale-cli --batch on the same lines; integrale.dask.batch on a LocalCluster of two worker
+processes against integrale.batch in one process; and the distance of integrale.simpson from the
+integral against scipy.integrate.simpson's on float64 samples.
 
     PYTHONPATH=build/release/python/site /usr/bin/python3 bench/python_bench.py \
         build/release/tools/integrale-cli build/release/bench/integrale_rule_cases_loop [REPETITIONS]
@@ -100,6 +101,32 @@ def dask_against_batch(repetitions):
     return alone, distributed_time
 
 
+# Integrals of the SciPy comparison, with float64 functions of the same integrands for SciPy.
+SCIPY_CASES = [
+    ("exp(-x^2)", lambda x: np.exp(-x * x), -1, 1),
+    ("1/(1+25*x^2)", lambda x: 1 / (1 + 25 * x * x), -1, 1),
+    ("exp(x)*cos(x)", lambda x: np.exp(x) * np.cos(x), 0, 2),
+]
+SCIPY_STEPS = 10**6
+
+
+def scipy_accuracy():
+    """Rows of the distance from the integral of integrale.simpson, both ways to place the
+    nodes, and of scipy.integrate.simpson on float64 samples of the same 2N + 1 nodes."""
+    from scipy import integrate  # the bench's alone: SciPy is no dependency of the module
+    rows = []
+    for text, f, a, b in SCIPY_CASES:
+        true = integrale.exact(text, a, b)
+        exact = abs(integrale.simpson(text, a, b, SCIPY_STEPS) - true)
+        walk = abs(integrale.simpson(text, a, b, SCIPY_STEPS, nodes="walk") - true)
+        x = np.linspace(a, b, 2 * SCIPY_STEPS + 1)
+        scipy = abs(np.longdouble(integrate.simpson(f(x), x=x)) - true)
+        ratio = "exact" if exact == 0 else f"{float(scipy / exact):.0f} ×"
+        rows.append(f"| {text} on [{a}, {b}] | {float(exact):.2e} | {float(walk):.2e} | "
+                    f"{float(scipy):.2e} | {ratio} | {'yes' if exact * 100 <= scipy else '**no**'} |")
+    return rows
+
+
 def main(cli, loop, repetitions):
     module, plain = rules_against_loop(loop, repetitions)
     batch, tool = batch_against_cli(cli, repetitions)
@@ -117,6 +144,14 @@ def main(cli, loop, repetitions):
     print(f"| `integrale.dask.batch`, {BATCH_CASES:,} cases, LocalCluster of 2 worker processes: "
           f"{on_cluster:.3f} s | `integrale.batch` in one process on one thread: {alone:.3f} s "
           f"| {alone / on_cluster:.2f} × faster |")
+    print()
+    print(f"## Against SciPy: S at N = {SCIPY_STEPS:,}, distance from the integral\n")
+    print("| Integral | `integrale.simpson`, exact nodes | the same, the walk "
+          "| `scipy.integrate.simpson`, float64 samples | SciPy's distance over ours "
+          "| At least 100 × closer |")
+    print("|---|---|---|---|---|---|")
+    for row in scipy_accuracy():
+        print(row)
     return 0
 
 

@@ -166,6 +166,22 @@ constexpr CoreFigure kCoreFigures[] = {
      "BM_RulesAllCores/5/7", "BM_RulesOneThread/5/7", 0},
 };
 
+// The machine's ceiling for a press on every core: the one-thread press apart on every core at
+// once (`apart`), against one thread alone, and the press on every core against that ceiling.
+struct Ceiling {
+  const char* label;
+  const char* apart;
+  const char* one_thread;
+  const char* all_cores;
+};
+
+constexpr Ceiling kCeilings[] = {
+    {"[1] sqrt(4-x*x)", "BM_ExactRulesApartOnEveryCore/1/0/real_time", "BM_ExactRulesOneThread/1/0",
+     "BM_ExactRulesAllCores/1/0"},
+    {"[5] x^7", "BM_ExactRulesApartOnEveryCore/5/7/real_time", "BM_ExactRulesOneThread/5/7",
+     "BM_ExactRulesAllCores/5/7"},
+};
+
 // With every core, the share of the one-thread run's CPU time that the calling thread still
 // spends: about 1/cores when the nodes are shared out, whatever the load of the machine.
 struct Share {
@@ -255,6 +271,26 @@ void WriteReport(const std::string& path, const std::string& command,
             : ratio >= goal ? "yes"
                             : "**no**")
         << " |\n";
+  }
+  for (const Ceiling& c : kCeilings) {
+    const auto apart = times.find(c.apart);
+    const auto one = times.find(c.one_thread);
+    const auto all = times.find(c.all_cores);
+    if (apart == times.end() || one == times.end() || all == times.end()) {
+      continue;
+    }
+    // A copy a core: `cores` presses in the apart run's time.
+    out << "| the machine's ceiling: the one-thread press apart on every core at once against "
+           "one thread alone, "
+        << c.label << ", " << cores << " cores (speed-up, for information) | "
+        << Format("%.4g us", apart->second.real_ns / 1e3 / cores) << " a press | "
+        << Format("%.4g us", one->second.real_ns / 1e3) << " | "
+        << Format("%.3f x", cores * one->second.real_ns / apart->second.real_ns) << " | | |\n"
+        << "| exact nodes, every core against the machine's ceiling, " << c.label << ", " << cores
+        << " cores (share of it, for information) | "
+        << Format("%.4g us", all->second.real_ns / 1e3) << " | "
+        << Format("%.4g us", apart->second.real_ns / 1e3 / cores) << " a press | "
+        << Format("%.3f x", apart->second.real_ns / cores / all->second.real_ns) << " | | |\n";
   }
   for (const Share& share : kShares) {
     const auto m = times.find(share.all_cores);

@@ -159,7 +159,6 @@ class NodeLine {
       }
       return x;
     }
-    void Advance() { static_cast<void>(Next()); }
 
    private:
     // The offset one stride on: a segment, or a step off the segments.
