@@ -166,15 +166,17 @@ void SumBlockOfNodes(const IndexedNodes& nodes, const Kernel& f, const BlockShap
     // are too few to keep it, and adding to it there would cost an operation a node.
     std::int64_t index = place.index;
     const auto index_step = static_cast<std::int64_t>(nodes.step);
-    AddBlockValues<A>(shape, sum, end, [&]() [[gnu::always_inline]] {
-      const Real x = first_node + static_cast<Real>(index) * step;
-      index += index_step;
-      return f.template At<A>(x);
-    });
+    AddBlockValues<A>(
+        shape, sum, end, [&]() __attribute__((always_inline)) {
+          const Real x = first_node + static_cast<Real>(index) * step;
+          index += index_step;
+          return f.template At<A>(x);
+        });
   } else {
     NodeLine::Cursor cursor(nodes.line, first_inner, nodes.step);
-    AddBlockValues<A>(shape, sum, end,
-                      [&]() [[gnu::always_inline]] { return f.template At<A>(cursor.Next()); });
+    AddBlockValues<A>(
+        shape, sum,
+        end, [&]() __attribute__((always_inline)) { return f.template At<A>(cursor.Next()); });
   }
 }
 
