@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <thread>
@@ -166,25 +167,42 @@ void BM_ExactRulesAllCores(benchmark::State& state) {
 
 // The machine's own ceiling on every core: the one-thread press on every core at once, each
 // apart, so that nothing is shared but the machine (its clock under load, units that cores
-// share). What the cores give together against one alone bounds any sharing of the nodes.
+// share, virtual cores slower than others). Each thread presses again and again for a while;
+// the presses of all of them in their time give the time of one press with every core at work
+// apart. Against one thread alone, that bounds what any sharing of the nodes can give.
 void BM_ExactRulesApartOnEveryCore(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kWhile = std::chrono::milliseconds(250);
   const auto choice = static_cast<int>(state.range(0));
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   WithKernelOf(choice, static_cast<std::int32_t>(state.range(1)), [&](const auto& kernel) {
     for (auto _ : state) {
+      std::vector<double> presses_a_second(cores);
       std::vector<std::thread> threads;
       threads.reserve(cores);
+      const Clock::time_point start = Clock::now();
       for (unsigned core = 0; core < cores; ++core) {
-        threads.emplace_back([&] {
-          benchmark::DoNotOptimize(RunBothExactRules(kernel, choice, NodeSchedule{.helpers = 0}));
+        threads.emplace_back([&, core] {
+          int presses = 0;
+          Clock::time_point now = start;
+          while (now - start < kWhile) {
+            benchmark::DoNotOptimize(RunBothExactRules(kernel, choice, NodeSchedule{.helpers = 0}));
+            ++presses;
+            now = Clock::now();
+          }
+          presses_a_second[core] = presses / std::chrono::duration<double>(now - start).count();
         });
       }
       for (std::thread& thread : threads) {
         thread.join();
       }
+      double total = 0;
+      for (const double rate : presses_a_second) {
+        total += rate;
+      }
+      state.SetIterationTime(1 / total);
     }
   });
-  state.SetItemsProcessed(state.iterations() * cores * (2 * std::int64_t{kSteps} + 1));
 }
 
 BENCHMARK(BM_ExactRulesOneThread)
@@ -198,7 +216,8 @@ BENCHMARK(BM_ExactRulesAllCores)
 BENCHMARK(BM_ExactRulesApartOnEveryCore)
     ->Args({1, 0})
     ->Args({5, kPowerExponent})
-    ->UseRealTime()
+    ->UseManualTime()
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RulesAllCores)->Args({1, 0})->Args({5, kPowerExponent})->Unit(benchmark::kMillisecond);
 

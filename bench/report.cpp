@@ -176,10 +176,10 @@ struct Ceiling {
 };
 
 constexpr Ceiling kCeilings[] = {
-    {"[1] sqrt(4-x*x)", "BM_ExactRulesApartOnEveryCore/1/0/real_time", "BM_ExactRulesOneThread/1/0",
-     "BM_ExactRulesAllCores/1/0"},
-    {"[5] x^7", "BM_ExactRulesApartOnEveryCore/5/7/real_time", "BM_ExactRulesOneThread/5/7",
-     "BM_ExactRulesAllCores/5/7"},
+    {"[1] sqrt(4-x*x)", "BM_ExactRulesApartOnEveryCore/1/0/iterations:2/manual_time",
+     "BM_ExactRulesOneThread/1/0", "BM_ExactRulesAllCores/1/0"},
+    {"[5] x^7", "BM_ExactRulesApartOnEveryCore/5/7/iterations:2/manual_time",
+     "BM_ExactRulesOneThread/5/7", "BM_ExactRulesAllCores/5/7"},
 };
 
 // With every core, the share of the one-thread run's CPU time that the calling thread still
@@ -279,18 +279,18 @@ void WriteReport(const std::string& path, const std::string& command,
     if (apart == times.end() || one == times.end() || all == times.end()) {
       continue;
     }
-    // A copy a core: `cores` presses in the apart run's time.
+    // The apart run's time is that of one press with every core at work apart.
     out << "| the machine's ceiling: the one-thread press apart on every core at once against "
            "one thread alone, "
         << c.label << ", " << cores << " cores (speed-up, for information) | "
-        << Format("%.4g us", apart->second.real_ns / 1e3 / cores) << " a press | "
+        << Format("%.4g us", apart->second.real_ns / 1e3) << " a press | "
         << Format("%.4g us", one->second.real_ns / 1e3) << " | "
-        << Format("%.3f x", cores * one->second.real_ns / apart->second.real_ns) << " | | |\n"
+        << Format("%.3f x", one->second.real_ns / apart->second.real_ns) << " | | |\n"
         << "| exact nodes, every core against the machine's ceiling, " << c.label << ", " << cores
         << " cores (share of it, for information) | "
         << Format("%.4g us", all->second.real_ns / 1e3) << " | "
-        << Format("%.4g us", apart->second.real_ns / 1e3 / cores) << " a press | "
-        << Format("%.3f x", apart->second.real_ns / cores / all->second.real_ns) << " | | |\n";
+        << Format("%.4g us", apart->second.real_ns / 1e3) << " a press | "
+        << Format("%.3f x", apart->second.real_ns / all->second.real_ns) << " | | |\n";
   }
   for (const Share& share : kShares) {
     const auto m = times.find(share.all_cores);
