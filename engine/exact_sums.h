@@ -87,25 +87,31 @@ struct BlockShape {
   std::uint64_t n;
   bool first_is_end;
   bool last_is_end;
+  bool grouped;  // the inner values go in groups of kGroupValues (below)
 
   BlockShape(const IndexedNodes& nodes, std::uint64_t block)
       : j(FirstIndexOf(nodes, block)),
         n(NodesInBlock(nodes, block)),
         first_is_end(IsEnd(nodes, j)),
-        last_is_end(n > 1 && IsEnd(nodes, j + (n - 1) * nodes.step)) {}
+        last_is_end(n > 1 && IsEnd(nodes, j + (n - 1) * nodes.step)),
+        grouped(nodes.line.Segmented()) {}
   std::uint64_t InnerNodes() const { return n - (first_is_end ? 1 : 0) - (last_is_end ? 1 : 0); }
 };
 
-// The inner values of a block go into the compensated sum in groups, each added plainly first.
+// On long lines the inner values of a block go into the compensated sum in groups, each added
+// plainly first.
 constexpr int kGroupValues = 8;
 
-// The values of a block in index order: its first end, the inner values in groups of eight
-// added left to right, the rest one by one, its last end. A group's seven roundings, at most
-// 7·2^−64 of its values' magnitudes, are all that the compensation of the running sum does not
-// recover; they save seven eighths of its operations, the most of a node's work for a cheap
-// integrand on the x87, whose unit issues about one operation a cycle. end(k) is the k-th node's
-// value, next() the next inner one's; in the checked mode each value joins its group as soon as
-// it is computed, so that an overflow of the sum is met where it first happens.
+// The values of a block in index order: its first end, the inner values (in groups of eight
+// added left to right on a line in segments, engine/exact_nodes.h), the rest one by one, its last
+// end. A group's seven roundings, at most 7·2^−64 of its values' magnitudes, are all that the
+// compensation of the running sum does not recover; they save seven eighths of its operations,
+// the most of a node's work for a cheap integrand on the x87, whose unit issues about one
+// operation a cycle. They pay off on long lines, where time counts and the roundings of
+// thousands of groups, of either sign, cancel; a short line keeps every value's own compensated
+// addition, so that a sum of a few values is not off by a group's roundings. end(k) is the k-th
+// node's value, next() the next inner one's; in the checked mode each value joins its group as soon
+// as it is computed, so that an overflow of the sum is met where it first happens.
 template <class A, class EndValue, class NextValue>
 [[gnu::always_inline]] inline void AddBlockValues(const BlockShape& shape, CompensatedSum& sum_io,
                                                   EndValue end, NextValue next) {
@@ -116,7 +122,7 @@ template <class A, class EndValue, class NextValue>
   }
   const std::uint64_t inner = shape.InnerNodes();
   std::uint64_t i = 0;
-  for (; i + kGroupValues <= inner; i += kGroupValues) {
+  for (; shape.grouped && i + kGroupValues <= inner; i += kGroupValues) {
     Real group = next();
 #pragma GCC unroll 8
     for (int k = 1; k < kGroupValues; ++k) {
@@ -244,10 +250,10 @@ class BlockTotal {
 }  // namespace detail
 
 // Σ w_j·f(x_j) over the nodes, w_j = ½ at the ends, 1 elsewhere: within half an ulp of the exact
-// sum of the values as computed (the last addition, sum + compensation, rounds), plus 7·2^−64 of
-// the sum of their magnitudes (the groups of eight) and n·2^−126 of it (the compensation within
-// and across blocks); in practice the groups' roundings, of either sign, cancel by the
-// thousands, and the error stays near half an ulp at any n. Bit for bit the same for every
+// sum of the values as computed (the last addition, sum + compensation, rounds), plus n·2^−126
+// of the sum of their magnitudes (the compensation within and across blocks) and, on lines in
+// segments, 7·2^−64 of it (the groups of eight), whose roundings of either sign cancel by the
+// thousands there: the error stays near an ulp at N = 10^6 and 10^7. Bit for bit the same for every
 // schedule. The first failing node in index order throws its error (EInvalidOp, EZeroDivide,
 // EOverflow), and a sum beyond the range EOverflow. The cores share the blocks where the work is
 // worth it; a node costs at least one unit here, since each thread places its own nodes. A stop

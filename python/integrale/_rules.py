@@ -283,7 +283,7 @@ trapezoid.__doc__ = _docs.rule_doc(
     "The closed composite trapezoid rule T over N equal steps of [a, b].",
     _docs.ONE_RULE_RETURNS.format(what="T"), """    >>> import integrale
     >>> integrale.trapezoid(3, -1, 1, 10)
-    1.4887366795273341293
+    1.4887366795273341292
     >>> integrale.trapezoid(3, -1, 1, 10, nodes="walk")
     1.4887366795273341293
     >>> integrale.trapezoid(3, -1, 1, [1, 2, 4])
@@ -312,7 +312,7 @@ rules.__doc__ = _docs.rule_doc(
         calculator's values), and ``error_class``, ``error`` of each case; it unpacks as ``t, m, s = result``.""",
     """    >>> import integrale
     >>> integrale.rules(3, -1, 1, 10)
-    Rules(trapezoid=1.4887366795273341293, midpoint=1.4961065049996633248, simpson=1.4936498965088869263)
+    Rules(trapezoid=1.4887366795273341292, midpoint=1.4961065049996633249, simpson=1.4936498965088869263)
     >>> result = integrale.rules(1, [0, -3], 1, 4, errors="coerce")
     >>> list(result.error)
     ['', 'Invalid floating point operation.']
