@@ -17,6 +17,7 @@
 #include "engine/integrand_rules.h"
 #include "engine/integrands.h"
 #include "engine/power.h"
+#include "engine/thread_budget.h"
 
 namespace integrale {
 namespace {
@@ -174,7 +175,7 @@ void BM_ExactRulesApartOnEveryCore(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kWhile = std::chrono::milliseconds(250);
   const auto choice = static_cast<int>(state.range(0));
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = CoresOfThisProcess();
   WithKernelOf(choice, static_cast<std::int32_t>(state.range(1)), [&](const auto& kernel) {
     for (auto _ : state) {
       std::vector<double> presses_a_second(cores);

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/thread_budget.h"
+
 namespace {
 
 // Medians over the repetitions when there are some, else the single run.
@@ -217,7 +219,11 @@ std::string Machine() {
   }
   double load[3] = {0, 0, 0};
   getloadavg(load, 3);
-  return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " cores, " +
+  const unsigned cores = integrale::CoresOfThisProcess();
+  const unsigned online = std::thread::hardware_concurrency();
+  const std::string of_them =
+      cores == online ? "" : " (of " + std::to_string(online) + " on the machine)";
+  return model + ", " + std::to_string(cores) + " cores for the run" + of_them + ", " +
          names.sysname + " " + names.release + "; load average " + Format("%.2f", load[0]) +
          " when the report was written";
 }
@@ -251,7 +257,8 @@ void WriteReport(const std::string& path, const std::string& command,
         << (absolute ? Format("1/%.3g", bt / mt) : Format("%.3f x", ratio)) << " | " << f.goal_text
         << " | " << (met ? "yes" : "**no**") << " |\n";
   }
-  const unsigned cores = std::thread::hardware_concurrency();
+  // The cores the run may use, as the pool counts them: under taskset, those of its mask.
+  const unsigned cores = integrale::CoresOfThisProcess();
   for (const CoreFigure& f : kCoreFigures) {
     const auto m = times.find(f.measured);
     const auto b = times.find(f.baseline);
