@@ -196,24 +196,14 @@ void ComputePool::Serve() noexcept {
 
 ComputePool::Handout::Handout(ComputePool& pool, std::size_t slices, SliceTask task, void* context,
                               unsigned most_helpers) noexcept
-    : pool_(pool),
-      task_(task),
-      context_(context),
-      slices_(slices),
-      most_helpers_(most_helpers),
-      control_word_(X87ControlWord()),
-      mxcsr_(Mxcsr()) {
-  if (slices == 0) {
-    joined_ = true;
-    return;
-  }
-  std::unique_lock lock(pool.mutex_);
-  TakeShare(lock);
-  Publish(lock, /*follow_on=*/false);
-}
+    : Handout(pool, slices, task, context, most_helpers, nullptr) {}
 
 ComputePool::Handout::Handout(ComputePool& pool, std::size_t slices, SliceTask task, void* context,
                               unsigned most_helpers, Handout& previous) noexcept
+    : Handout(pool, slices, task, context, most_helpers, &previous) {}
+
+ComputePool::Handout::Handout(ComputePool& pool, std::size_t slices, SliceTask task, void* context,
+                              unsigned most_helpers, Handout* previous) noexcept
     : pool_(pool),
       task_(task),
       context_(context),
@@ -228,13 +218,13 @@ ComputePool::Handout::Handout(ComputePool& pool, std::size_t slices, SliceTask t
   std::unique_lock lock(pool.mutex_);
   // The share of the budget that this thread holds for the previous hand-out is this one's now;
   // the thread works on them one after the other, never on both at once.
-  if (!previous.joined_ && previous.counted_) {
+  if (previous != nullptr && !previous->joined_ && previous->counted_) {
     counted_ = true;
-    previous.counted_ = false;
+    previous->counted_ = false;
   } else {
     TakeShare(lock);
   }
-  Publish(lock, /*follow_on=*/true);
+  Publish(lock, /*follow_on=*/previous != nullptr);
 }
 
 void ComputePool::Handout::TakeShare(std::unique_lock<std::mutex>& lock) noexcept {

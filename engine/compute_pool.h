@@ -70,6 +70,8 @@ class ComputePool {
 
    private:
     friend class ComputePool;
+    Handout(ComputePool& pool, std::size_t slices, SliceTask task, void* context,
+            unsigned most_helpers, Handout* previous) noexcept;
     void TakeShare(std::unique_lock<std::mutex>& lock) noexcept;
     void Publish(std::unique_lock<std::mutex>& lock, bool follow_on) noexcept;
     ComputePool& pool_;
