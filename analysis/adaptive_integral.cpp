@@ -30,6 +30,8 @@ constexpr Real kFinestTolerance = 2 * kEpsilon;
 // integrand that vanishes there, not the integrand's own infinity: it counts as 0. Nearer, the
 // rules keep the checked meaning of every value.
 const Real kFarOut = std::ldexp(Real{1}, 2048);
+// The units of the last bit that a sum of the rules' weighted values may be off by rounding.
+constexpr Real kRoundingUnits = 4;
 // Between two checks of the caller's stop request, a few microseconds of an expression.
 constexpr std::uint64_t kEvaluationsPerStopCheck = 64;
 
@@ -144,8 +146,8 @@ struct Piece {
 Piece KronrodPiece(Function& g, Real lo, Real hi) {
   Piece piece{lo, hi, {}};
   Estimate& e = piece.estimate;
-  e.value = boost::math::quadrature::gauss_kronrod<Real, 61>::integrate(g, lo, hi, 0, 0, &e.error,
-                                                                        &e.l1);
+  e.value =
+      boost::math::quadrature::gauss_kronrod<Real, 61>::integrate(g, lo, hi, 0, 0, &e.error, &e.l1);
   return piece;
 }
 
@@ -240,8 +242,10 @@ void Integrate(Function& f, Real a, Real b, const AdaptiveTolerance& tolerance,
     }
   }
   outcome.value = estimate.value;
-  outcome.error = estimate.error;
-  outcome.reached = Meets(estimate, tolerance);
+  // A difference of two levels (or of Kronrod and Gauss) can be 0 where the sum's own rounding
+  // is not: the estimate is never below a few units of the last bit of the L1 norm.
+  outcome.error = std::fmax(estimate.error, kRoundingUnits * kEpsilon * estimate.l1);
+  outcome.reached = Meets({outcome.value, outcome.error, estimate.l1}, tolerance);
 }
 
 AdaptiveMethod MethodOfInterval(Real a, Real b) {
@@ -282,9 +286,10 @@ AdaptiveOutcome AdaptiveIntegral(const CaseIntegrand& integrand, Real a, Real b,
   // Over [lo, hi] in order, negated at the end: each method takes its limits in order.
   const Real lo = a < b ? a : b;
   const Real hi = a < b ? b : a;
-  const Real far_out = std::fmax(kFarOut, std::ldexp(std::fmax(std::isfinite(lo) ? std::fabs(lo) : 0,
-                                                               std::isfinite(hi) ? std::fabs(hi) : 0),
-                                                     64));
+  const Real far_out =
+      std::fmax(kFarOut, std::ldexp(std::fmax(std::isfinite(lo) ? std::fabs(lo) : 0,
+                                              std::isfinite(hi) ? std::fabs(hi) : 0),
+                                    64));
   std::uint64_t evaluations = 0;
   outcome.failure = CatchCaseError([&](NodeNote& note) {
     Evaluator evaluator(integrand, note, CurrentCallLimits().stop, far_out);
