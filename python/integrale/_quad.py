@@ -190,8 +190,9 @@ quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithm
         ``"raise"`` (default) raises the error of the first failing case; ``"coerce"`` gives
         NaN and the error's class and message in the result.
     workers : int, optional
-        The threads among which the integrals of array limits are shared (one integral runs on
-        one thread): -1 for every core; None (default) the thread budget of the process.
+        The threads among which the integrals of array limits are shared, and the evaluations
+        of one integral whose integrand is costly (the same bits on any number): -1 for every
+        core; None (default) the thread budget of the process.
 
     Returns
     -------
