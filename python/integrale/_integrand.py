@@ -3,6 +3,8 @@ text compiled for the call, or a Python function of ``numpy.longdouble`` arrays 
 
 from __future__ import annotations
 
+import functools
+
 import textwrap
 from typing import Any, Callable, Union
 
@@ -103,8 +105,15 @@ class Integrand:
         return Integrand, (self._text,)
 
 
+@functools.lru_cache(maxsize=256)
+def _compile(text: str) -> tuple[Any, str, int]:
+    """The core's compilation of a text: a program is immutable, so that the calls that give
+    the same text (quad or the rules in a loop) share one."""
+    return _core.compile_expression(_native.expression_bytes(text))
+
+
 def _compiled(text: str, parameter: str | None) -> Any:
-    compiled, message, position = _core.compile_expression(_native.expression_bytes(text))
+    compiled, message, position = _compile(text)
     if compiled is None:
         raise ExpressionError(message, parameter=parameter, position=position)
     return compiled

@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import math
 import warnings
 from typing import Any, Iterator
 
@@ -94,13 +95,61 @@ def _limits(value: Any, name: str) -> npt.NDArray[np.longdouble]:
     return values
 
 
+def _integers(value: Any, name: str) -> npt.NDArray[np.int32]:
+    """Choices or exponents as the rules read them; a text that is no integer is the error."""
+    values, failures = _numbers.integers(value, name)
+    if failures:
+        raise error_of(*failures[0][1:], parameter=name)
+    return values
+
+
 def _tolerance(value: Any, name: str) -> float:
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer,
                                                                      np.floating)):
         raise TypeError(f"{name} must be a number, not {_checks.type_name(value)}")
-    if not (value >= 0 and np.isfinite(value)):
+    if not (value >= 0 and math.isfinite(value)):
         raise ValueError(f"{name} must be a finite number >= 0, not {value!r}")
     return float(value)
+
+
+_NUMBERS = (float, int, np.floating, np.integer)
+_EXACT_INT64 = 2**63
+
+
+def _one_number(value: Any) -> bool:
+    """A number that is one limit as it stands, with nothing to read, broadcast or refuse: the
+    common call, which skips the arrays' machinery."""
+    return (isinstance(value, _NUMBERS) and not isinstance(value, (bool, np.bool_))
+            and not (isinstance(value, int) and abs(value) >= _EXACT_INT64)
+            and not np.isnan(value))
+
+
+def _one_int32(value: Any) -> bool:
+    return bool(isinstance(value, (int, np.integer))
+                and not isinstance(value, (bool, np.bool_)) and -(2**31) <= value < 2**31)
+
+
+def _one_integral(choice: Any, exponent: Any, integrand: Any, a: Any, b: Any,
+                  tolerance: tuple[float, float, int], threads: int, coerce: bool) -> Quad:
+    choices = exponents = np.empty(0, dtype=np.int32)
+    if integrand is None:
+        choices = _numbers.clamped_choices(np.array([choice], dtype=np.int32))
+        exponents = np.array([exponent], dtype=np.int32)
+    value, error, evaluations, method, reached, failures = _core.run_quad(
+        choices, exponents, np.array([a], dtype=np.longdouble),
+        np.array([b], dtype=np.longdouble), integrand, *tolerance, threads)
+    if failures:
+        _, cls, text, x = failures[0]
+        if not coerce:
+            raise error_of(cls, text, node=x)
+        nan = np.longdouble("nan")
+        return Quad(nan, nan, int(evaluations[0]), _core.QUAD_METHODS[method[0]], False,
+                    cls.name, text, nan if x is None else x)
+    if not reached[0]:
+        warnings.warn(f"the tolerance was not reached: the error estimate is {error[0]:.3g} for "
+                      f"the value {value[0]:.20g}", IntegrationWarning, stacklevel=3)
+    return Quad(value[0], error[0], int(evaluations[0]), _core.QUAD_METHODS[method[0]],
+                bool(reached[0]))
 
 
 def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike | None = None,
@@ -113,11 +162,15 @@ def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike 
         raise ValueError("epsabs and epsrel cannot both be 0")
     pieces = _checks.integer_in(limit, "limit", 1, 2**31 - 1)
     choice, exponent, integrand = _integrand.integrand_of(f, exponent)
+    if _one_number(a) and _one_number(b) and (
+            integrand is not None or _one_int32(choice) and _one_int32(exponent)):
+        return _one_integral(choice, exponent, integrand, a, b, (absolute, relative, pieces),
+                             threads, coerce)
     low, high = _limits(a, "a"), _limits(b, "b")
     arrays: list[npt.NDArray[Any]] = [low, high]
     if integrand is None:
-        choices, _ = _numbers.integers(choice, "f")
-        exponents, _ = _numbers.integers(exponent, "exponent")
+        choices = _integers(choice, "f")
+        exponents = _integers(exponent, "exponent")
         arrays += [_numbers.clamped_choices(choices), exponents]
     broadcast = [np.ascontiguousarray(x).ravel() for x in np.broadcast_arrays(*arrays)]
     shape = np.broadcast_shapes(*(x.shape for x in arrays))

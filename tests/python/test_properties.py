@@ -33,6 +33,8 @@ VALID_CALLS = {
     integrale.exact: {"choice": 3, "a": -1, "b": 1, "exponent": 0, "workers": None},
     integrale.exact_kind: {"choice": 3, "a": -1, "b": 1, "exponent": 0, "workers": None},
     integrale.failing_node: {**VALID_CASE, "nodes": "walk", "workers": None},
+    integrale.quad: {"f": 3, "a": -1, "b": 1, "exponent": 0, "epsabs": 1e-18, "epsrel": 1e-18,
+                     "limit": 200, "errors": "coerce", "workers": None},
     integrale.Integrand: {"text": "exp(-x^2)"},
     integrale.batch: {"cases": [["3", "", "-1", "1", "4"]], "output": "text", "nodes": "exact",
                     "workers": None},
