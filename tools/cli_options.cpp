@@ -314,8 +314,8 @@ constexpr const char* kHelpBeforeChoices =
     "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
     "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
     "     integrale-cli -e ESPRESSIONE -a A -b B [-N PASSI] [altre opzioni come sopra]\n"
-    "     integrale-cli [-f SCELTA [-n ESPONENTE] | -e ESPRESSIONE] -a A -b B --adattiva\n"
-    "                  [--tolleranza T] [--esatto] [--json]\n"
+    "     integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B --adattiva\n"
+    "                  [--tolleranza T] [--esatto] [--json] (anche con -e ESPRESSIONE)\n"
     "     integrale-cli --batch [--espressioni] [--esatto] [--json] [-j N] [FILE...]\n"
     "\n"
     "Calcola l'integrale definito di una delle cinque funzioni di INTEGRALE, o di\n"
@@ -530,8 +530,8 @@ const char* UsageText() {
   return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
          "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
          "     integrale-cli -e ESPRESSIONE -a A -b B [-N PASSI] [altre opzioni come sopra]\n"
-         "     integrale-cli [-f SCELTA [-n ESPONENTE] | -e ESPRESSIONE] -a A -b B --adattiva\n"
-         "                  [--tolleranza T] [--esatto] [--json]\n"
+         "     integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B --adattiva\n"
+         "                  [--tolleranza T] [--esatto] [--json] (anche con -e ESPRESSIONE)\n"
          "     integrale-cli --batch [--espressioni] [--esatto] [--json] [-j N] [FILE...]\n"
          "Per l'aiuto completo: integrale-cli --help\n";
 }
