@@ -144,8 +144,8 @@ struct Piece {
 Piece KronrodPiece(Function& g, Real lo, Real hi) {
   Piece piece{lo, hi, {}};
   Estimate& e = piece.estimate;
-  e.value = boost::math::quadrature::gauss_kronrod<Real, 61>::integrate(g, lo, hi, 0, 0, &e.error,
-                                                                        &e.l1);
+  e.value =
+      boost::math::quadrature::gauss_kronrod<Real, 61>::integrate(g, lo, hi, 0, 0, &e.error, &e.l1);
   return piece;
 }
 
@@ -282,9 +282,10 @@ AdaptiveOutcome AdaptiveIntegral(const CaseIntegrand& integrand, Real a, Real b,
   // Over [lo, hi] in order, negated at the end: each method takes its limits in order.
   const Real lo = a < b ? a : b;
   const Real hi = a < b ? b : a;
-  const Real far_out = std::fmax(kFarOut, std::ldexp(std::fmax(std::isfinite(lo) ? std::fabs(lo) : 0,
-                                                               std::isfinite(hi) ? std::fabs(hi) : 0),
-                                                     64));
+  const Real far_out =
+      std::fmax(kFarOut, std::ldexp(std::fmax(std::isfinite(lo) ? std::fabs(lo) : 0,
+                                              std::isfinite(hi) ? std::fabs(hi) : 0),
+                                    64));
   std::uint64_t evaluations = 0;
   outcome.failure = CatchCaseError([&](NodeNote& note) {
     Evaluator evaluator(integrand, note, CurrentCallLimits().stop, far_out);

@@ -82,7 +82,7 @@ TEST(AdaptiveIntegral, ReportsTheWindowsErrorAtTheFailingNode) {
   const Case cases[] = {
       {"1/(x-0.5)", 0, 1, ErrorClass::EZeroDivide, 0.5L, 0.5L},  // tanh-sinh's middle node
       {"ln(x-0.5)", 0, 1, ErrorClass::EZeroDivide, 0.5L, 0.5L},
-      {"sqrt(x-0.5)", 0, 1, ErrorClass::EInvalidOp, 0, 0.5L},  // sqrt(0) is 0: the next node
+      {"sqrt(x-0.5)", 0, 1, ErrorClass::EInvalidOp, 0, 0.5L},     // sqrt(0) is 0: the next node
       {"exp(x)", 0, kInf, ErrorClass::EOverflow, 11356, 1e100L},  // past ln(max), not far out
   };
   ResetFloatEnvironment();
