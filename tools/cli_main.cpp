@@ -16,6 +16,7 @@
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
 #include "pictures/pictures.h"
+#include "tools/adaptive.h"
 #include "tools/batch.h"
 #include "tools/cli_options.h"
 #include "tools/convergence_table.h"
@@ -139,6 +140,30 @@ int RunTable(const CliOptions& options) {
   return printed != kExitOk ? printed : saved;
 }
 
+// --adattiva: the value with its estimate, or the error box's text with the failing node on
+// standard error, as a failing calculation; a tolerance out of reach is a warning, as the
+// table's cut is.
+int RunAdaptive(const CliOptions& options) {
+  const NumberStyle style = options.exact ? NumberStyle::Exact : NumberStyle::Window;
+  const AdaptiveAnswer answer = RunAdaptiveCase(options.input, options.tolerance);
+  if (answer.input_error) {
+    static_cast<void>(WriteAll(STDERR_FILENO, *answer.input_error + "\n"));
+    return kExitFailure;
+  }
+  const AdaptiveOutcome& outcome = answer.outcome;
+  if (!options.json && !outcome.Ok()) {
+    static_cast<void>(WriteAll(STDERR_FILENO, AdaptiveFailureText(*outcome.failure, style)));
+    return kExitFailure;
+  }
+  const int printed =
+      Print(options.json ? AdaptiveJson(answer, options.tolerance) : AdaptiveText(outcome, style));
+  if (outcome.Ok() && !outcome.reached) {
+    ReportProblem("tolleranza non raggiunta: " +
+                  ToleranceMissedText(outcome, options.tolerance, style));
+  }
+  return printed != kExitOk || !outcome.Ok() ? kExitFailure : kExitOk;
+}
+
 int Run(const CliOptions& options) {
   switch (options.job) {
     case CliJob::Help:
@@ -155,6 +180,8 @@ int Run(const CliOptions& options) {
                       ComputePool::OfProcess());
     case CliJob::Table:
       return RunTable(options);
+    case CliJob::Adaptive:
+      return RunAdaptive(options);
   }
   return kExitFailure;
 }

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "base/errors.h"
+#include "base/real.h"
 #include "engine/expression_operations.h"
 #include "engine/integrand_choices.h"
 #include "engine/thread_budget.h"
@@ -30,6 +34,8 @@ enum LongOnly : int {
   kJson,
   kExpressionLines,
   kNodes,
+  kAdaptive,
+  kTolerance,
   kVersion,
 };
 
@@ -42,7 +48,7 @@ struct OptionDescription {
   std::string CaseInput::*field;
 };
 
-constexpr std::array<OptionDescription, 17> kOptionTable = {{
+constexpr std::array<OptionDescription, 19> kOptionTable = {{
     {"funzione", 'f', true, &CaseInput::choice},
     {"esponente", 'n', true, &CaseInput::exponent},
     {"espressione", 'e', true, nullptr},
@@ -57,6 +63,8 @@ constexpr std::array<OptionDescription, 17> kOptionTable = {{
     {"esatto", kExact, false, nullptr},
     {"json", kJson, false, nullptr},
     {"nodi", kNodes, true, nullptr},
+    {"adattiva", kAdaptive, false, nullptr},
+    {"tolleranza", kTolerance, true, nullptr},
     {"thread", 'j', true, nullptr},
     {"help", 'h', false, nullptr},
     {"version", kVersion, false, nullptr},
@@ -143,10 +151,30 @@ NodePlacement ParseNodes(const std::string& text) {
   return *nodes;
 }
 
+// T of --tolleranza: a number as an expression writes it, "." the mark whatever the locale, as
+// scripts write it; above zero and finite.
+Real ParseTolerance(const std::string& text) {
+  const std::string refusal = "--tolleranza vuole un numero positivo e finito, non «" + text + "»";
+  Real tolerance = 0;
+  try {
+    tolerance = ParseRealTextWithMark(text, '.');
+  } catch (const Exception&) {
+    throw UsageError{refusal};
+  }
+  if (!(tolerance > 0) || !std::isfinite(tolerance)) {
+    throw UsageError{refusal};
+  }
+  return tolerance;
+}
+
 // What was seen besides the values, for the checks of the combination.
 struct Seen {
   bool batch = false;
   bool table = false;
+  bool adaptive = false;
+  bool tolerance = false;
+  bool steps = false;
+  bool nodes = false;
   bool any_field = false;
   bool choice_or_exponent = false;
   bool lower = false;
@@ -161,6 +189,7 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
     seen.choice_or_exponent = seen.choice_or_exponent || code == 'f' || code == 'n';
     seen.lower = seen.lower || code == 'a';
     seen.upper = seen.upper || code == 'b';
+    seen.steps = seen.steps || code == 'N';
     return;
   }
   switch (code) {
@@ -196,6 +225,14 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
       break;
     case kNodes:
       options.input.nodes = ParseNodes(value);
+      seen.nodes = true;
+      break;
+    case kAdaptive:
+      seen.adaptive = true;
+      break;
+    case kTolerance:
+      options.tolerance.relative = ParseTolerance(value);
+      seen.tolerance = true;
       break;
     case 'j':
       options.threads = ParseThreads(value);
@@ -205,7 +242,28 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
   }
 }
 
+// --adattiva integrates once, to a tolerance: none of the rules' steps, nodes, tables or pictures.
+void CheckAdaptive(const CliOptions& options, const Seen& seen) {
+  if (seen.tolerance && !seen.adaptive) {
+    throw UsageError{"--tolleranza vale solo con --adattiva"};
+  }
+  if (!seen.adaptive) {
+    return;
+  }
+  const std::pair<bool, const char*> others[] = {{seen.batch, "--batch"},
+                                                 {seen.table, "--tabella"},
+                                                 {options.picture.has_value(), "--grafico"},
+                                                 {seen.nodes, "--nodi"},
+                                                 {seen.steps, "-N"}};
+  for (const auto& [given, name] : others) {
+    if (given) {
+      throw UsageError{"--adattiva non va con " + std::string(name)};
+    }
+  }
+}
+
 void CheckCombination(const CliOptions& options, const Seen& seen) {
+  CheckAdaptive(options, seen);
   if (seen.batch && (seen.any_field || seen.table || options.picture)) {
     throw UsageError{
         "--batch legge i casi dai file o dallo standard input: non vuole -f, -n, -e, -a, "
@@ -223,8 +281,8 @@ void CheckCombination(const CliOptions& options, const Seen& seen) {
   if (options.tab_separated && !seen.table) {
     throw UsageError{"--tsv vale solo con --tabella"};
   }
-  if (options.json && !seen.table && !seen.batch) {
-    throw UsageError{"--json vale solo con --tabella o --batch"};
+  if (options.json && !seen.table && !seen.batch && !seen.adaptive) {
+    throw UsageError{"--json vale solo con --tabella, --batch o --adattiva"};
   }
   if (options.json && options.tab_separated) {
     throw UsageError{"--json e --tsv non vanno insieme"};
@@ -256,6 +314,8 @@ constexpr const char* kHelpBeforeChoices =
     "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
     "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
     "     integrale-cli -e ESPRESSIONE -a A -b B [-N PASSI] [altre opzioni come sopra]\n"
+    "     integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B --adattiva\n"
+    "                  [--tolleranza T] [--esatto] [--json] (anche con -e ESPRESSIONE)\n"
     "     integrale-cli --batch [--espressioni] [--esatto] [--json] [-j N] [FILE...]\n"
     "\n"
     "Calcola l'integrale definito di una delle cinque funzioni di INTEGRALE, o di\n"
@@ -288,6 +348,11 @@ constexpr const char* kHelpAfterExpression =
     "      --tsv                la tabella separata da tabulazioni, per i fogli di calcolo\n"
     "      --grafico FILE.svg   disegna la funzione e le due formule, o con --tabella\n"
     "                           gli errori in scala logaritmica\n"
+    "      --adattiva           l'integrale entro una tolleranza, con la stima\n"
+    "                           dell'errore, senza valutare la funzione negli estremi;\n"
+    "                           A e B possono essere inf, +inf, -inf (o infinito)\n"
+    "      --tolleranza T       con --adattiva la tolleranza relativa, un numero con il\n"
+    "                           punto maggiore di 0 (senza: 1E-18)\n"
     "\n"
     "Numeri:\n"
     "      --esatto             ogni numero con tutte le cifre che servono a rileggerne\n"
@@ -455,6 +520,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     options.job = CliJob::Batch;
   } else if (seen.table) {
     options.job = CliJob::Table;
+  } else if (seen.adaptive) {
+    options.job = CliJob::Adaptive;
   }
   return options;
 }
@@ -463,6 +530,8 @@ const char* UsageText() {
   return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
          "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
          "     integrale-cli -e ESPRESSIONE -a A -b B [-N PASSI] [altre opzioni come sopra]\n"
+         "     integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B --adattiva\n"
+         "                  [--tolleranza T] [--esatto] [--json] (anche con -e ESPRESSIONE)\n"
          "     integrale-cli --batch [--espressioni] [--esatto] [--json] [-j N] [FILE...]\n"
          "Per l'aiuto completo: integrale-cli --help\n";
 }

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "analysis/adaptive_integral.h"
 #include "commands/calculator_case.h"
 
 namespace integrale {
 
-enum class CliJob { Calculate, Batch, Table, Help, Version };
+enum class CliJob { Calculate, Batch, Table, Adaptive, Help, Version };
 
 struct CliOptions {
   CliJob job = CliJob::Calculate;
@@ -23,6 +24,7 @@ struct CliOptions {
   std::vector<std::string> batch_files;  // --batch FILE…: none, or "-", is standard input
   bool expression_lines = false;         // --espressioni: each line of --batch an expression case
   std::optional<unsigned> threads;       // -j N: the threads of computation at once
+  AdaptiveTolerance tolerance;           // --adattiva's, its relative part from --tolleranza
 };
 
 // A command line that cannot be run, with the reason in Italian.

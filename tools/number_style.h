@@ -17,4 +17,8 @@ std::string ExactRealText(Real value);
 // FormatRealText or ExactRealText.
 std::string RealText(Real value, NumberStyle style);
 
+// An error or an estimate of one: in the window's style to three significant digits, "-6.47E-5",
+// the rest being noise; in full in the exact style.
+std::string DifferenceText(Real value, NumberStyle style);
+
 }  // namespace integrale

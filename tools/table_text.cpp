@@ -21,26 +21,6 @@ const char* const kNodesHeader = "nodi";
 
 // The error box's text of a failing row, as the window would show it.
 
-// x to the given number of significant digits, so that an error shows as "-6.13E-5" and not
-// with fifteen digits of which twelve are noise.
-Real RoundSignificant(Real x, int digits) {
-  if (x == 0 || !std::isfinite(x)) {
-    return x;
-  }
-  const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(x))));
-  const int shift = digits - 1 - exponent;
-  if (shift > 4900 || shift < -4900) {
-    return x;
-  }
-  const Real scale = std::pow(Real(10), static_cast<Real>(shift));
-  return std::round(x * scale) / scale;
-}
-
-std::string ErrorText(Real error, NumberStyle style) {
-  return style == NumberStyle::Exact ? ExactRealText(error)
-                                     : FormatRealText(RoundSignificant(error, 3));
-}
-
 std::string OrderText(Real order, NumberStyle style) {
   return style == NumberStyle::Exact ? ExactRealText(order)
                                      : FormatRealText(std::round(order * 100) / 100);
@@ -52,7 +32,7 @@ std::string FigureText(const std::optional<Real>& value, ColumnKind kind, Number
   }
   switch (kind) {
     case ColumnKind::Difference:
-      return ErrorText(*value, style);
+      return DifferenceText(*value, style);
     case ColumnKind::Order:
       return OrderText(*value, style);
     default:

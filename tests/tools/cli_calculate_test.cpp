@@ -197,13 +197,13 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
        "--batch legge i casi dai file o dallo standard input: non vuole -f, -n, -e, -a, -b, -N, "
        "--tabella né --grafico"},
       {{"-a", "0", "-b", "1", "--t", "3"},
-       "opzione ambigua: --t (può essere --tabella, --tsv, --thread)"},
+       "opzione ambigua: --t (può essere --tabella, --tsv, --tolleranza, --thread)"},
       {{"-a", "0", "-b", "1", "--esatto=si"}, "--esatto non vuole un valore"},
       {{"-a", "0", "-b"}, "manca il valore di -b"},
       {{"-a", "0", "-b", "1", "--tab"}, "manca il valore di --tab"},
       {{"-a", "0", "-b", "1", "altro"}, "argomento inatteso: altro"},
       {{"-a", "0", "-b", "1", "--", "-N", "3"}, "argomento inatteso: -N"},
-      {{"-a", "0", "-b", "1", "--json"}, "--json vale solo con --tabella o --batch"},
+      {{"-a", "0", "-b", "1", "--json"}, "--json vale solo con --tabella, --batch o --adattiva"},
       {{"-a", "0", "-b", "1", "--tabella", "2", "--json", "--tsv"},
        "--json e --tsv non vanno insieme"},
       {{"-a", "0", "-b", "1", "--tabella", "31"},
@@ -216,6 +216,33 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
       {{"-a", "0", "-b", "1", "--nodi", "es"}, "--nodi vuole «esatti» o «passo», non «es»"},
       {{"--batch", "--no="}, "--nodi vuole «esatti» o «passo», non «»"},
       {{"-a", "0", "-b", "1", "--nodi"}, "manca il valore di --nodi"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--tabella", "2"}, "--adattiva non va con --tabella"},
+      {{"--grafico", "x.svg", "-a", "0", "-b", "1", "--adattiva"},
+       "--adattiva non va con --grafico"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--nodi", "passo"}, "--adattiva non va con --nodi"},
+      {{"-a", "0", "-b", "1", "-N", "4", "--adattiva"}, "--adattiva non va con -N"},
+      {{"--batch", "--adattiva"}, "--adattiva non va con --batch"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--tsv"}, "--tsv vale solo con --tabella"},
+      {{"-a", "0", "--adattiva"}, "manca l'opzione -b (l'estremo superiore)"},
+      {{"-a", "0", "-b", "1", "--tolleranza", "1e-6"}, "--tolleranza vale solo con --adattiva"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--tolleranza"}, "manca il valore di --tolleranza"},
+      {{"-a", "0", "-b", "1", "--adattiva=si"}, "--adattiva non vuole un valore"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--tolleranza", "0"},
+       "--tolleranza vuole un numero positivo e finito, non «0»"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--tolleranza", "-1e-6"},
+       "--tolleranza vuole un numero positivo e finito, non «-1e-6»"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--tolleranza", ""},
+       "--tolleranza vuole un numero positivo e finito, non «»"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--tolleranza", "abc"},
+       "--tolleranza vuole un numero positivo e finito, non «abc»"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--tolleranza", "1,5"},
+       "--tolleranza vuole un numero positivo e finito, non «1,5»"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--tolleranza", "inf"},
+       "--tolleranza vuole un numero positivo e finito, non «inf»"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--tolleranza", "1E5000"},
+       "--tolleranza vuole un numero positivo e finito, non «1E5000»"},
+      {{"-a", "0", "-b", "1", "--adattiva", "--tolleranza", "1e-6x"},
+       "--tolleranza vuole un numero positivo e finito, non «1e-6x»"},
   };
   for (const Case& c : cases) {
     const ProcessResult got = RunProcess(kCli, c.args);
@@ -460,6 +487,7 @@ TEST(CliCalculate, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(std::string::npos, help.out.find("  -e, --espressione ESPR   "));
   EXPECT_NE(std::string::npos, help.out.find("      --espressioni        con --batch"));
   EXPECT_NE(std::string::npos, help.out.find("      --nodi esatti        ogni nodo posto"));
+  EXPECT_NE(std::string::npos, help.out.find("      --adattiva           l'integrale entro"));
   // The window's list of the functions, wrapped under the descriptions' column.
   EXPECT_NE(
       std::string::npos,
