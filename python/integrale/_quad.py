@@ -12,7 +12,7 @@ import numpy.typing as npt
 from . import _checks, _core, _integrand, _native, _numbers
 from ._errors import error_of
 from ._integrand import Choice
-from ._rules import ERRORS, Errors
+from ._rules import ERRORS, Errors, _series_index
 
 
 class IntegrationWarning(UserWarning):
@@ -207,6 +207,12 @@ def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike 
         first[2] = int(first[2])
         first[4] = bool(first[4])
         return Quad(*first)
+    indices: list[Any] = [i for i in map(_series_index, (a, b)) if i is not None]
+    index = indices[0] if indices else None
+    if index is not None and len(shape) == 1:
+        import pandas as pd
+
+        return Quad(*(pd.Series(column, index=index, dtype=column.dtype) for column in columns))
     return Quad(*(column.reshape(shape) for column in columns))
 
 
@@ -230,7 +236,7 @@ quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithm
     a, b : float or str or array_like
         The limits, as the rules read them, and ``numpy.inf`` or ``-numpy.inf`` too. b < a gives
         the negated integral over [b, a]. They broadcast together (with the choice and the
-        exponent where f is a choice).
+        exponent where f is a choice); a pandas Series gives Series with its index.
     exponent : int or array_like, optional
         The integer exponent of choice 5.
     epsabs, epsrel : float, optional

@@ -44,8 +44,11 @@ def test_array_limits_broadcast_and_each_integral_is_its_own():
     for i in np.ndindex(b.shape):
         assert result.value[i] == integrale.quad(3, 0, b[i]).value
     assert list(result.method.ravel()) == ["tanh-sinh", "tanh-sinh", "exp-sinh", "tanh-sinh"]
-    # One text in the choice's place, many limits.
+    # One text in the choice's place, many limits; a Series keeps its index.
     assert integrale.quad("x", 0, [1, 2]).value.tolist() == [0.5, 2.0]
+    import pandas as pd
+    series = integrale.quad("x", 0, pd.Series([1, 2], index=["p", "q"]))
+    assert list(series.value.index) == ["p", "q"] and series.method["q"] == "tanh-sinh"
 
 
 def test_a_failing_integrand_raises_the_rules_error_at_its_node():
