@@ -1,5 +1,7 @@
 #include "analysis/adaptive_integral.h"
 
+#include <algorithm>
+#include <boost/math/policies/error_handling.hpp>
 #include <boost/math/quadrature/exp_sinh.hpp>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
 #include <boost/math/quadrature/sinh_sinh.hpp>
@@ -10,10 +12,14 @@
 #include <limits>
 #include <queue>
 #include <stdexcept>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "base/real.h"
+#include "base/real_bits.h"
 #include "engine/call_limits.h"
+#include "engine/compute_pool.h"
 #include "engine/stop_request.h"
 
 namespace integrale {
@@ -30,8 +36,25 @@ constexpr Real kFinestTolerance = 2 * kEpsilon;
 // integrand that vanishes there, not the integrand's own infinity: it counts as 0. Nearer, the
 // rules keep the checked meaning of every value.
 const Real kFarOut = std::ldexp(Real{1}, 2048);
+// The units of the last bit that a sum of the rules' weighted values may be off by rounding.
+constexpr Real kRoundingUnits = 4;
+// The cost (engine/integrand_kernels.h) from which a node's evaluation is worth sharing.
+constexpr std::uint64_t kSharedCost = 32;
 // Between two checks of the caller's stop request, a few microseconds of an expression.
 constexpr std::uint64_t kEvaluationsPerStopCheck = 64;
+
+// The checked integrand at x. Far out, an overflow is the vanishing tail's (kFarOut).
+Real CheckedValue(const CaseIntegrand& integrand, Real x, Real far_out) {
+  try {
+    return integrand.At(x);
+  } catch (const EMathError&) {
+    if (!(std::fabs(x) > far_out)) {
+      throw;
+    }
+    ResetFloatEnvironment();
+    return 0;
+  }
+}
 
 // The integrand as the methods call it: checked, each node noted for the error's report,
 // counted, and the caller's stop request asked now and then.
@@ -41,25 +64,25 @@ class Evaluator {
       : integrand_(integrand), note_(note), stop_(stop), far_out_(far_out) {}
 
   Real operator()(Real x) {
-    if (stop_ != nullptr && evaluations_ % kEvaluationsPerStopCheck == 0) {
-      stop_->ThrowIfRequested();
-    }
+    AskStop(evaluations_);
     ++evaluations_;
     note_.node = x;
     note_.evaluating = true;
-    Real y = 0;
-    try {
-      y = integrand_.At(x);
-    } catch (const EMathError&) {
-      if (!(std::fabs(x) > far_out_)) {
-        throw;
-      }
-      ResetFloatEnvironment();
-    }
+    const Real y = CheckedValue(integrand_, x, far_out_);
     note_.evaluating = false;
     return y;
   }
 
+  // The value at x off the calling thread: neither noted nor counted.
+  Real ValueAt(Real x) const { return CheckedValue(integrand_, x, far_out_); }
+  void Count(std::uint64_t evaluations) { evaluations_ += evaluations; }
+  void AskStop(std::uint64_t evaluations) {
+    if (stop_ != nullptr && evaluations % kEvaluationsPerStopCheck == 0) {
+      stop_->ThrowIfRequested();
+    }
+  }
+  StopRequest* Stop() const { return stop_; }
+  NodeNote& Note() { return note_; }
   std::uint64_t Evaluations() const { return evaluations_; }
 
  private:
@@ -68,6 +91,86 @@ class Evaluator {
   StopRequest* stop_;
   Real far_out_;
   std::uint64_t evaluations_ = 0;
+};
+
+// The nodes a double-exponential rule asks for, evaluated on every core of the call: Boost's
+// rules evaluate one node after another, so the rule is run again and again over the values
+// known so far. A node not known yet is noted and given NaN, which makes the level's sum NaN, and
+// Boost gives up at the end of that level; the cores then evaluate the noted nodes side by side,
+// and the rule runs again, one level further. The run that asks for no new node is the rule's
+// own, value for value and in its order, so its result has the bits of the one-thread run, and
+// the error it meets first is the one the one-thread run would meet.
+class SharedNodes {
+ public:
+  SharedNodes(Evaluator& evaluator, unsigned helpers) : evaluator_(evaluator), helpers_(helpers) {}
+
+  Real operator()(Real x) {
+    const auto known = known_.find(KeyOf(x));
+    if (known == known_.end()) {
+      wanted_.push_back(x);
+      return std::numeric_limits<Real>::quiet_NaN();
+    }
+    // A failure waits for the nodes before it, any of which may fail first.
+    if (known->second.failure && wanted_.empty()) {
+      evaluator_.Note() = NodeNote{x, true};
+      std::rethrow_exception(known->second.failure);
+    }
+    return known->second.failure ? std::numeric_limits<Real>::quiet_NaN() : known->second.value;
+  }
+
+  bool HasWanted() const { return !wanted_.empty(); }
+
+  void EvaluateWanted() {
+    evaluator_.AskStop(0);
+    std::sort(wanted_.begin(), wanted_.end());
+    wanted_.erase(std::unique(wanted_.begin(), wanted_.end()), wanted_.end());
+    results_.assign(wanted_.size(), Known{});
+    const std::size_t slices = (wanted_.size() + kNodesPerSlice - 1) / kNodesPerSlice;
+    ComputePool::OfProcess().Run(slices, &SharedNodes::Slice, this, helpers_);
+    evaluator_.AskStop(0);
+    for (std::size_t i = 0; i < wanted_.size(); ++i) {
+      known_.emplace(KeyOf(wanted_[i]), results_[i]);
+    }
+    evaluator_.Count(wanted_.size());
+    wanted_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kNodesPerSlice = 8;
+
+  struct Known {
+    Real value = 0;
+    std::exception_ptr failure;
+  };
+  struct KeyHash {
+    std::size_t operator()(const RealBits& key) const {
+      return std::hash<std::uint64_t>()(key.significand ^ (std::uint64_t{key.sign_exponent} << 48));
+    }
+  };
+  static RealBits KeyOf(Real x) { return RealBits::Of(x); }
+
+  static void Slice(void* context, std::size_t slice) noexcept {
+    auto& self = *static_cast<SharedNodes*>(context);
+    StopRequest* stop = self.evaluator_.Stop();
+    const std::size_t end = std::min(self.wanted_.size(), (slice + 1) * kNodesPerSlice);
+    for (std::size_t i = slice * kNodesPerSlice; i < end; ++i) {
+      if (stop != nullptr && stop->Requested()) {
+        return;
+      }
+      try {
+        self.results_[i].value = self.evaluator_.ValueAt(self.wanted_[i]);
+      } catch (...) {
+        self.results_[i].failure = std::current_exception();
+        ResetFloatEnvironment();
+      }
+    }
+  }
+
+  Evaluator& evaluator_;
+  unsigned helpers_;
+  std::unordered_map<RealBits, Known, KeyHash> known_;
+  std::vector<Real> wanted_;
+  std::vector<Known> results_;
 };
 
 using Function = std::function<Real(Real)>;
@@ -144,8 +247,8 @@ struct Piece {
 Piece KronrodPiece(Function& g, Real lo, Real hi) {
   Piece piece{lo, hi, {}};
   Estimate& e = piece.estimate;
-  e.value = boost::math::quadrature::gauss_kronrod<Real, 61>::integrate(g, lo, hi, 0, 0, &e.error,
-                                                                        &e.l1);
+  e.value =
+      boost::math::quadrature::gauss_kronrod<Real, 61>::integrate(g, lo, hi, 0, 0, &e.error, &e.l1);
   return piece;
 }
 
@@ -214,24 +317,57 @@ Estimate GaussKronrodOver(Function& f, Real a, Real b, const AdaptiveTolerance& 
   return GaussKronrod(g, -1, 1, tolerance);
 }
 
+AdaptiveMethod MethodOfInterval(Real a, Real b) {
+  if (std::isfinite(a) && std::isfinite(b)) {
+    return AdaptiveMethod::kTanhSinh;
+  }
+  return std::isfinite(a) || std::isfinite(b) ? AdaptiveMethod::kExpSinh
+                                              : AdaptiveMethod::kSinhSinh;
+}
+
+// The double-exponential rule of the interval's shape.
+Estimate DoubleExponential(Function& f, Real a, Real b, const AdaptiveTolerance& tolerance) {
+  switch (MethodOfInterval(a, b)) {
+    case AdaptiveMethod::kTanhSinh:
+      return TanhSinh(f, a, b, tolerance);
+    case AdaptiveMethod::kExpSinh:
+      return std::isfinite(a) ? ExpSinh(f, a, 1, tolerance) : ExpSinh(f, b, -1, tolerance);
+    case AdaptiveMethod::kSinhSinh:
+    case AdaptiveMethod::kGaussKronrod:
+      break;
+  }
+  return SinhSinh(f, tolerance);
+}
+
+// The same on the call's cores (SharedNodes): a run that met a node not known yet gives up at
+// the end of its level, or gives a result that is not its own, and runs again.
+Estimate SharedDoubleExponential(Evaluator& evaluator, unsigned helpers, Real a, Real b,
+                                 const AdaptiveTolerance& tolerance) {
+  SharedNodes shared(evaluator, helpers);
+  Function f = std::ref(shared);
+  for (;;) {
+    try {
+      const Estimate estimate = DoubleExponential(f, a, b, tolerance);
+      if (!shared.HasWanted()) {
+        return estimate;
+      }
+    } catch (const boost::math::evaluation_error&) {
+      if (!shared.HasWanted()) {
+        throw;
+      }
+    }
+    shared.EvaluateWanted();
+  }
+}
+
 // The method of the interval's shape; where it misses the tolerance, the adaptive Gauss–Kronrod
 // rule too, and the better of the two estimates.
-void Integrate(Function& f, Real a, Real b, const AdaptiveTolerance& tolerance,
-               AdaptiveOutcome& outcome) {
-  Estimate estimate;
-  if (std::isfinite(a) && std::isfinite(b)) {
-    outcome.method = AdaptiveMethod::kTanhSinh;
-    estimate = TanhSinh(f, a, b, tolerance);
-  } else if (std::isfinite(a)) {
-    outcome.method = AdaptiveMethod::kExpSinh;
-    estimate = ExpSinh(f, a, 1, tolerance);
-  } else if (std::isfinite(b)) {
-    outcome.method = AdaptiveMethod::kExpSinh;
-    estimate = ExpSinh(f, b, -1, tolerance);
-  } else {
-    outcome.method = AdaptiveMethod::kSinhSinh;
-    estimate = SinhSinh(f, tolerance);
-  }
+void Integrate(Evaluator& evaluator, unsigned helpers, Real a, Real b,
+               const AdaptiveTolerance& tolerance, AdaptiveOutcome& outcome) {
+  Function f = std::ref(evaluator);
+  outcome.method = MethodOfInterval(a, b);
+  Estimate estimate = helpers > 0 ? SharedDoubleExponential(evaluator, helpers, a, b, tolerance)
+                                  : DoubleExponential(f, a, b, tolerance);
   if (!Meets(estimate, tolerance) || !std::isfinite(estimate.error)) {
     const Estimate kronrod = GaussKronrodOver(f, a, b, tolerance);
     if (!(kronrod.error >= estimate.error)) {
@@ -240,16 +376,17 @@ void Integrate(Function& f, Real a, Real b, const AdaptiveTolerance& tolerance,
     }
   }
   outcome.value = estimate.value;
-  outcome.error = estimate.error;
-  outcome.reached = Meets(estimate, tolerance);
+  // A difference of two levels (or of Kronrod and Gauss) can be 0 where the sum's own rounding
+  // is not: the estimate is never below a few units of the last bit of the L1 norm.
+  outcome.error = std::fmax(estimate.error, kRoundingUnits * kEpsilon * estimate.l1);
+  outcome.reached = Meets({outcome.value, outcome.error, estimate.l1}, tolerance);
 }
 
-AdaptiveMethod MethodOfInterval(Real a, Real b) {
-  if (std::isfinite(a) && std::isfinite(b)) {
-    return AdaptiveMethod::kTanhSinh;
-  }
-  return std::isfinite(a) || std::isfinite(b) ? AdaptiveMethod::kExpSinh
-                                              : AdaptiveMethod::kSinhSinh;
+// Whether an evaluation costs more than sharing it: a hand-out to the cores and the rule's runs
+// over the values known cost about as much as a few dozen elementary functions a node.
+bool WorthSharing(const CaseIntegrand& integrand) {
+  return std::visit([](const auto& kernel) { return kernel.Cost() >= kSharedCost; },
+                    integrand.Kernel());
 }
 
 }  // namespace
@@ -282,15 +419,16 @@ AdaptiveOutcome AdaptiveIntegral(const CaseIntegrand& integrand, Real a, Real b,
   // Over [lo, hi] in order, negated at the end: each method takes its limits in order.
   const Real lo = a < b ? a : b;
   const Real hi = a < b ? b : a;
-  const Real far_out = std::fmax(kFarOut, std::ldexp(std::fmax(std::isfinite(lo) ? std::fabs(lo) : 0,
-                                                               std::isfinite(hi) ? std::fabs(hi) : 0),
-                                                     64));
+  const Real far_out =
+      std::fmax(kFarOut, std::ldexp(std::fmax(std::isfinite(lo) ? std::fabs(lo) : 0,
+                                              std::isfinite(hi) ? std::fabs(hi) : 0),
+                                    64));
+  const unsigned helpers = WorthSharing(integrand) ? HelpersOfCall(ComputePool::OfProcess()) : 0;
   std::uint64_t evaluations = 0;
   outcome.failure = CatchCaseError([&](NodeNote& note) {
     Evaluator evaluator(integrand, note, CurrentCallLimits().stop, far_out);
-    Function f = std::ref(evaluator);
     try {
-      Integrate(f, lo, hi, tolerance, outcome);
+      Integrate(evaluator, helpers, lo, hi, tolerance, outcome);
     } catch (const Exception&) {
       evaluations = evaluator.Evaluations();
       throw;

@@ -32,6 +32,7 @@ struct RealBits {
     return x;
   }
 
+  bool operator==(const RealBits&) const = default;
   bool Negative() const noexcept { return (sign_exponent & 0x8000u) != 0; }
   int BiasedExponent() const noexcept { return sign_exponent & 0x7FFF; }
 };

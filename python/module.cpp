@@ -22,6 +22,7 @@ PYBIND11_MODULE(_core, m) {
   init_cases(m);
   init_rules(m);
   init_analysis(m);
+  init_quad(m);
   m.attr("FIRST_CHOICE") = kFirstChoice;
   m.attr("LAST_CHOICE") = kLastChoice;
 }

@@ -133,3 +133,9 @@ def table(choice: int | None, exponent: int | None, a: npt.ArrayLike, b: npt.Arr
           threads: int = 0,
           ) -> dict[str, object]: ...
 def format_real(value: npt.ArrayLike) -> str: ...
+QUAD_METHODS: tuple[str, ...]
+def run_quad(choice: npt.ArrayLike, exponent: npt.ArrayLike, a: npt.ArrayLike, b: npt.ArrayLike,
+             integrand: _Integrand, epsabs: float, epsrel: float, limit: int, threads: int = 0,
+             ) -> tuple[_Reals, _Reals, npt.NDArray[np.uint64], npt.NDArray[np.uint8],
+                        npt.NDArray[np.bool_],
+                        list[tuple[int, ErrorClass, str, np.longdouble | None]]]: ...

@@ -6,6 +6,8 @@ that ``except ZeroDivisionError`` catches a division by zero of the rules too.
 
 from __future__ import annotations
 
+from typing import Any
+
 from . import _core
 
 
@@ -20,6 +22,8 @@ class Error(Exception):
         The position of the failing case in the broadcast array of cases; None for one case.
     parameter : str, optional
         The parameter whose value could not be read; None for a failure of the calculation.
+    node : numpy.longdouble, optional
+        The abscissa whose evaluation of the integrand failed, where `quad` knows it.
 
     Attributes
     ----------
@@ -29,6 +33,8 @@ class Error(Exception):
         The failing case's position among array cases.
     parameter : str or None
         The parameter that failed to convert.
+    node : numpy.longdouble or None
+        The abscissa at which the integrand failed, where `quad` gives it.
     window_class : str
         The error's class as ``integrale-cli`` names it, such as ``"EZeroDivide"``.
 
@@ -41,10 +47,11 @@ class Error(Exception):
     window_class = "Exception"
 
     def __init__(self, text: str, *, index: tuple[int, ...] | None = None,
-                 parameter: str | None = None) -> None:
+                 parameter: str | None = None, node: Any = None) -> None:
         self.text = text
         self.index = index
         self.parameter = parameter
+        self.node = node
         where = []
         if index is not None:
             where.append(f"case {index[0] if len(index) == 1 else index}")
@@ -105,8 +112,9 @@ class ExpressionError(Error, ValueError):
     window_class = "EExpressionError"
 
     def __init__(self, text: str, *, index: tuple[int, ...] | None = None,
-                 parameter: str | None = None, position: int | None = None) -> None:
-        super().__init__(text, index=index, parameter=parameter)
+                 parameter: str | None = None, position: int | None = None,
+                 node: Any = None) -> None:
+        super().__init__(text, index=index, parameter=parameter, node=node)
         self.position = position
 
 
@@ -126,6 +134,6 @@ EXCEPTIONS: dict[_core.ErrorClass, type[Error]] = {
 
 
 def error_of(error_class: _core.ErrorClass, text: str, *, index: tuple[int, ...] | None = None,
-             parameter: str | None = None) -> Error:
+             parameter: str | None = None, node: Any = None) -> Error:
     """The exception of an error the core reports by its class and message."""
-    return EXCEPTIONS[error_class](text, index=index, parameter=parameter)
+    return EXCEPTIONS[error_class](text, index=index, parameter=parameter, node=node)

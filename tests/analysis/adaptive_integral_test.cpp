@@ -9,9 +9,11 @@
 #include <boost/multiprecision/mpfr.hpp>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "base/real.h"
+#include "base/real_bits.h"
 #include "commands/case_expression.h"
 #include "engine/call_limits.h"
 #include "engine/stop_request.h"
@@ -82,7 +84,7 @@ TEST(AdaptiveIntegral, ReportsTheWindowsErrorAtTheFailingNode) {
   const Case cases[] = {
       {"1/(x-0.5)", 0, 1, ErrorClass::EZeroDivide, 0.5L, 0.5L},  // tanh-sinh's middle node
       {"ln(x-0.5)", 0, 1, ErrorClass::EZeroDivide, 0.5L, 0.5L},
-      {"sqrt(x-0.5)", 0, 1, ErrorClass::EInvalidOp, 0, 0.5L},  // sqrt(0) is 0: the next node
+      {"sqrt(x-0.5)", 0, 1, ErrorClass::EInvalidOp, 0, 0.5L},     // sqrt(0) is 0: the next node
       {"exp(x)", 0, kInf, ErrorClass::EOverflow, 11356, 1e100L},  // past ln(max), not far out
   };
   ResetFloatEnvironment();
@@ -112,6 +114,50 @@ TEST(AdaptiveIntegral, EqualLimitsGiveZeroAndNaNIsRefused) {
   EXPECT_EQ(0, q.value);
   EXPECT_EQ(0U, q.evaluations);
   EXPECT_THROW(QuadOf("x", 0, std::numeric_limits<Real>::quiet_NaN()), std::invalid_argument);
+}
+
+// sin(x) + sin(2x) + … + sin(40x), and the same over x − c: costly enough that the cores share
+// its evaluations.
+std::string CostlySum(const char* over) {
+  std::string text = "(sin(x)";
+  for (int k = 2; k <= 40; ++k) {
+    text += "+sin(" + std::to_string(k) + "*x)";
+  }
+  return text + ")" + over;
+}
+
+TEST(AdaptiveIntegral, GivesTheSameBitsAndErrorOnOneThreadAndOnEvery) {
+  struct Case {
+    std::string text;
+    Real a, b;
+  };
+  const Case cases[] = {
+      {CostlySum(""), 0, 1},
+      {CostlySum("*exp(-x)"), 0, kInf},
+      {CostlySum("/(x-0.5)"), 0, 1},       // fails at the middle
+      {CostlySum("/sqrt(x-0.25)"), 0, 1},  // fails at the first node below 1/4
+      {CostlySum("*exp(-x*x)"), -kInf, kInf},
+  };
+  ResetFloatEnvironment();
+  for (const Case& c : cases) {
+    const auto quad = [&c](std::optional<unsigned> threads) {
+      const ScopedCallLimits limits(CallLimits{nullptr, threads});
+      return QuadOf(c.text.c_str(), c.a, c.b);
+    };
+    const AdaptiveOutcome alone = quad(1);
+    const AdaptiveOutcome shared = quad(std::nullopt);
+    EXPECT_TRUE(FloatEnvironmentIsStandard()) << c.text;
+    ASSERT_EQ(alone.Ok(), shared.Ok()) << c.text;
+    if (alone.Ok()) {
+      EXPECT_EQ(RealBits::Of(alone.value), RealBits::Of(shared.value)) << c.text;
+      EXPECT_EQ(RealBits::Of(alone.error), RealBits::Of(shared.error)) << c.text;
+      EXPECT_EQ(alone.method, shared.method) << c.text;
+      EXPECT_LE(alone.evaluations, shared.evaluations) << c.text;
+    } else {
+      EXPECT_EQ(alone.failure->error_class, shared.failure->error_class) << c.text;
+      EXPECT_EQ(alone.failure->failing_node, shared.failure->failing_node) << c.text;
+    }
+  }
 }
 
 TEST(AdaptiveIntegral, StopsAtTheCallersRequest) {

@@ -30,6 +30,10 @@ LONG_CALLS = [
     ("the failing node", lambda: integrale.failing_node(3, -1, 1, LONG)),
     ("texts", lambda: integrale.text_rules("3", "-1", "1", str(LONG))),
     ("a batch", lambda: integrale.batch([["3", "", "-1", "1", "100000"]] * 500)),
+    ("integrals to a tolerance",
+     lambda: integrale.quad("sin(1/x)", 0, np.ones(10**5), limit=20)),
+    ("an integral of a function to a tolerance",
+     lambda: integrale.quad(lambda x: np.sin(1 / x), 0, np.ones(10**4), limit=20)),
     ("a batch of numbers",
      lambda: integrale.batch([["3", "", "-1", "1", "100000"]] * 500, output="number")),
 ]

@@ -54,6 +54,9 @@ def main() -> int:
         integrale.trapezoid(3, 0, 1, 0, workers=1)
     except integrale.ZeroDivideError as error:
         assert error.text == "Floating point division by zero." and error.index is None
+    result: integrale.Quad = integrale.quad("exp(-x^2)", -np.inf, np.inf)
+    value, estimate = result
+    assert result.reached and abs(value - np.sqrt(np.longdouble("3.14159265358979323846"))) <= estimate + 1e-18
     print(f"integrale {integrale.__version__}: S of exp(-x**2) for N = 128 is off by "
           f"{float(errors[-1]):.1e}")
     return 0

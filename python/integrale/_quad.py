@@ -1,0 +1,231 @@
+"""The integral to a tolerance: SciPy's quad in 80 bits, broadcast over the limits."""
+
+from __future__ import annotations
+
+import warnings
+from typing import Any, Iterator
+
+import numpy as np
+import numpy.typing as npt
+
+from . import _checks, _core, _integrand, _native, _numbers
+from ._errors import error_of
+from ._integrand import Choice
+from ._rules import ERRORS, Errors
+
+
+class IntegrationWarning(UserWarning):
+    """The tolerance asked of `quad` was not reached: the value is the best estimate found,
+    and its error estimate says how far it may be off."""
+
+
+#: What `quad` asks by default: about nine units of the last bit of the 64-bit significand,
+#: which the double-exponential rules reach on smooth integrands and end-point singularities.
+EPSABS = 1e-18
+EPSREL = 1e-18
+LIMIT = 200
+
+
+class Quad:
+    """The integral to a tolerance, as `quad` gives it.
+
+    Unpacks as ``value, error = result``, as SciPy's ``quad`` returns. For arrays of limits
+    every attribute is an array of the limits' broadcast shape.
+
+    Attributes
+    ----------
+    value : numpy.longdouble or ndarray
+        The integral; NaN where the case failed.
+    error : numpy.longdouble or ndarray
+        The method's estimate of ``|value - integral|``; NaN where the case failed.
+    evaluations : int or ndarray
+        The evaluations of the integrand that the value took.
+    method : str or ndarray of str
+        ``"tanh-sinh"`` (a finite interval), ``"exp-sinh"`` (one infinite end),
+        ``"sinh-sinh"`` (both infinite), or ``"gauss-kronrod"`` where the method of the
+        interval missed the tolerance and adaptive Gauss-Kronrod came closer.
+    reached : bool or ndarray of bool
+        Whether the error estimate meets ``max(epsabs, epsrel * |value|)``.
+    error_class, message : str or ndarray of str
+        The class and message of each case's error (``""`` where it succeeded).
+    node : numpy.longdouble or ndarray
+        The abscissa at which the integrand failed; NaN where none did.
+    """
+
+    __slots__ = ("value", "error", "evaluations", "method", "reached", "error_class",
+                 "message", "node")
+
+    def __init__(self, value: Any, error: Any, evaluations: Any, method: Any, reached: Any,
+                 error_class: Any = "", message: Any = "", node: Any = np.longdouble("nan"),
+                 ) -> None:
+        self.value = value
+        self.error = error
+        self.evaluations = evaluations
+        self.method = method
+        self.reached = reached
+        self.error_class = error_class
+        self.message = message
+        self.node = node
+
+    def __iter__(self) -> Iterator[Any]:
+        return iter((self.value, self.error))
+
+    def __len__(self) -> int:
+        return 2
+
+    def __getitem__(self, position: int) -> Any:
+        return (self.value, self.error)[position]
+
+    def __repr__(self) -> str:
+        shown = [f"{name}={getattr(self, name)!r}"
+                 for name in ("value", "error", "evaluations", "method", "reached")]
+        if np.any(self.error_class != ""):
+            shown += [f"error_class={self.error_class!r}", f"message={self.message!r}"]
+        return f"Quad({', '.join(shown)})"
+
+
+def _limits(value: Any, name: str) -> npt.NDArray[np.longdouble]:
+    """Limits as the rules read them, an infinity of either sign allowed; NaN is no limit."""
+    values, failures = _numbers.reals(value, name)
+    flat = values.ravel()
+    for i, cls, msg in failures:
+        if not np.isinf(flat[i]) or isinstance(np.asarray(value, dtype=object).ravel()[i], str):
+            raise error_of(cls, msg, parameter=name)
+    return values
+
+
+def _tolerance(value: Any, name: str) -> float:
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer,
+                                                                     np.floating)):
+        raise TypeError(f"{name} must be a number, not {_checks.type_name(value)}")
+    if not (value >= 0 and np.isfinite(value)):
+        raise ValueError(f"{name} must be a finite number >= 0, not {value!r}")
+    return float(value)
+
+
+def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike | None = None,
+         *, epsabs: float = EPSABS, epsrel: float = EPSREL, limit: int = LIMIT,
+         errors: Errors = "raise", workers: int | None = None) -> Quad:
+    coerce = _checks.one_of(errors, "errors", ERRORS) == "coerce"
+    threads = _checks.threads(workers)
+    absolute, relative = _tolerance(epsabs, "epsabs"), _tolerance(epsrel, "epsrel")
+    if absolute == 0 and relative == 0:
+        raise ValueError("epsabs and epsrel cannot both be 0")
+    pieces = _checks.integer_in(limit, "limit", 1, 2**31 - 1)
+    choice, exponent, integrand = _integrand.integrand_of(f, exponent)
+    low, high = _limits(a, "a"), _limits(b, "b")
+    arrays: list[npt.NDArray[Any]] = [low, high]
+    if integrand is None:
+        choices, _ = _numbers.integers(choice, "f")
+        exponents, _ = _numbers.integers(exponent, "exponent")
+        arrays += [_numbers.clamped_choices(choices), exponents]
+    broadcast = [np.ascontiguousarray(x).ravel() for x in np.broadcast_arrays(*arrays)]
+    shape = np.broadcast_shapes(*(x.shape for x in arrays))
+    empty = np.empty(0, dtype=np.int32)
+    choice_flat, exponent_flat = (broadcast[2], broadcast[3]) if integrand is None else (empty,
+                                                                                         empty)
+    value, error, evaluations, method, reached, failures = _core.run_quad(
+        choice_flat, exponent_flat, broadcast[0], broadcast[1], integrand, absolute, relative,
+        pieces, threads)
+    size = value.size
+    error_class = np.full(size, "", dtype=object)
+    message = np.full(size, "", dtype=object)
+    node = np.full(size, np.nan, dtype=np.longdouble)
+    for index, cls, text, x in failures:
+        if not coerce:
+            raise error_of(cls, text, index=tuple(int(i) for i in np.unravel_index(index, shape))
+                           if shape else None, node=x)
+        error_class[index], message[index] = cls.name, text
+        value[index] = error[index] = np.nan
+        if x is not None:
+            node[index] = x
+    methods = np.array(_core.QUAD_METHODS, dtype=object)[method]
+    missed = int(np.count_nonzero(~reached & (error_class == "")))
+    if missed:
+        if shape:
+            warnings.warn(f"{missed} of {size} integrals did not reach the tolerance; see each "
+                          "one's error and reached", IntegrationWarning, stacklevel=2)
+        else:
+            warnings.warn(f"the tolerance was not reached: the error estimate is {error[0]:.3g}"
+                          f" for the value {value[0]:.20g}", IntegrationWarning, stacklevel=2)
+    columns = [value, error, evaluations, methods, reached, error_class, message, node]
+    if not shape:
+        first = [column[0] for column in columns]
+        first[2] = int(first[2])
+        first[4] = bool(first[4])
+        return Quad(*first)
+    return Quad(*(column.reshape(shape) for column in columns))
+
+
+quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithmetic.
+
+    SciPy's ``quad`` for the x87 80-bit format: adaptive, with an error estimate, infinite
+    limits allowed, and the end points never evaluated, so that an integrand that is not
+    defined there (``sin(x)/x`` at 0, ``sqrt(x)*ln(x)`` at 0) still has its integral. A finite
+    interval takes tanh-sinh quadrature, one infinite end exp-sinh, both sinh-sinh (Boost.Math's
+    double-exponential rules, whose nodes crowd towards the ends and so absorb end-point
+    singularities); where that method misses the tolerance, adaptive Gauss-Kronrod (61 points,
+    the piece with the largest error halved until the tolerance or ``limit`` pieces) is tried
+    too and the better estimate kept.
+
+    Parameters
+    ----------
+    f : int, str, Integrand, callable or array_like
+        The function of x, as the rules take it: a choice 1 to 5 (with ``exponent`` for 5), the
+        text of an expression, an `Integrand`, or a function of ``numpy.longdouble`` arrays of
+        nodes (called here with one node at a time).
+    a, b : float or str or array_like
+        The limits, as the rules read them, and ``numpy.inf`` or ``-numpy.inf`` too. b < a gives
+        the negated integral over [b, a]. They broadcast together (with the choice and the
+        exponent where f is a choice).
+    exponent : int or array_like, optional
+        The integer exponent of choice 5.
+    epsabs, epsrel : float, optional
+        The tolerance: met when the error estimate is at most ``max(epsabs, epsrel * |value|)``.
+        Both 1e-18 by default, about nine units of the last bit; a value of tiny magnitude
+        needs ``epsabs`` smaller. Below about 2e-19 relative, rounding alone moves the value.
+    limit : int, optional
+        The most pieces of the Gauss-Kronrod rule (200 by default).
+    errors : {"raise", "coerce"}, optional
+        ``"raise"`` (default) raises the error of the first failing case; ``"coerce"`` gives
+        NaN and the error's class and message in the result.
+    workers : int, optional
+        The threads among which the integrals of array limits are shared, and the evaluations
+        of one integral whose integrand is costly (the same bits on any number): -1 for every
+        core; None (default) the thread budget of the process.
+
+    Returns
+    -------
+    Quad
+        ``value`` (numpy.longdouble), ``error``, ``evaluations``, ``method``, ``reached``;
+        unpacks as ``value, error``.
+
+    Raises
+    ------
+    integrale.Error
+        Where the integrand is not finite at a node the method evaluates, as the rules fail:
+        `ZeroDivideError`, `InvalidOperationError` or `FloatOverflowError`, its ``node`` the
+        abscissa. Past 2**2048, beyond every scale of the limits, an integrand that overflows
+        (a power of x in a function that vanishes there) counts as 0.
+    TypeError, ValueError
+        For arguments of a wrong type or value, naming the parameter.
+
+    Warns
+    -----
+    IntegrationWarning
+        Where the tolerance was not reached; ``reached`` is then False.
+
+    Examples
+    --------
+    >>> import integrale, numpy as np
+    >>> result = integrale.quad("sin(x)/x", 0, 1)
+    >>> result.value, result.method, result.reached
+    (0.94608307036718301494, 'tanh-sinh', True)
+    >>> value, error = integrale.quad("exp(-x^2)", -np.inf, np.inf)
+    >>> value
+    1.7724538509055160274
+    >>> integrale.quad("sqrt(x)*ln(x)", 0, 1).value
+    -0.44444444444444444444
+    >>> integrale.quad(3, 0, [1, 2, np.inf]).value
+    array([0.74682413, 0.88208139, 0.88622693], dtype=float128)
+    """
