@@ -75,6 +75,8 @@ bench: deps
 	PYTHONPATH=build/release/python/site /usr/bin/python3 bench/python_bench.py \
 	  build/release/tools/integrale-cli build/release/bench/integrale_rule_cases_loop \
 	  $(BENCH_REPETITIONS) >> docs/performance.md
+	PYTHONPATH=build/release/python/site /usr/bin/python3 bench/quad_bench.py \
+	  $(BENCH_REPETITIONS) >> docs/performance.md
 	cat bench/performance_notes.md >> docs/performance.md
 
 screenshot: build
