@@ -1,6 +1,7 @@
 #include "analysis/adaptive_integral.h"
 
 #include <algorithm>
+#include <array>
 #include <boost/math/policies/error_handling.hpp>
 #include <boost/math/quadrature/exp_sinh.hpp>
 #include <boost/math/quadrature/gauss_kronrod.hpp>
@@ -13,6 +14,7 @@
 #include <queue>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -64,12 +66,23 @@ class Evaluator {
       : integrand_(integrand), note_(note), stop_(stop), far_out_(far_out) {}
 
   Real operator()(Real x) {
+    // The nodes moved inside next to an end (MoveInside) are one number, asked for by turns
+    // with the nodes of the other end: the two values last asked for are kept.
+    if (recent_[0].x == x) {
+      return recent_[0].y;
+    }
+    if (recent_[1].x == x) {
+      std::swap(recent_[0], recent_[1]);
+      return recent_[0].y;
+    }
     AskStop(evaluations_);
     ++evaluations_;
     note_.node = x;
     note_.evaluating = true;
     const Real y = CheckedValue(integrand_, x, far_out_);
     note_.evaluating = false;
+    recent_[1] = recent_[0];
+    recent_[0] = {x, y};
     return y;
   }
 
@@ -91,6 +104,11 @@ class Evaluator {
   StopRequest* stop_;
   Real far_out_;
   std::uint64_t evaluations_ = 0;
+  struct Recent {
+    Real x = std::numeric_limits<Real>::quiet_NaN();
+    Real y = 0;
+  };
+  std::array<Recent, 2> recent_{};
 };
 
 // The nodes a double-exponential rule asks for, evaluated on every core of the call: Boost's
@@ -189,10 +207,21 @@ bool Meets(const Estimate& e, const AdaptiveTolerance& tolerance) {
   return e.error <= std::fmax(tolerance.absolute, tolerance.relative * std::fabs(e.value));
 }
 
+// A node that rounds onto an end of (lo, hi), or past it, is moved to the nearest number inside:
+// its weight keeps the integral next to the end (dropped, a node of weight w would take w·f
+// away, some units of the last bit of f there on a long interval far from 0), and no end is
+// evaluated. False where (lo, hi) holds no number.
+bool MoveInside(Real& x, Real lo, Real hi) {
+  if (x <= lo) {
+    x = std::nextafter(lo, hi);
+  } else if (x >= hi) {
+    x = std::nextafter(hi, lo);
+  }
+  return lo < x && x < hi;
+}
+
 // Over [−1, 1] with the complement tc of each abscissa t (1 − t for t > 0, −(1 + t) below), so
-// that the nodes near a and b are placed from the end they are near, with all their digits. A
-// node that still rounds onto an end is left out, as Boost leaves out those past its smallest
-// complement: the ends are never evaluated.
+// that the nodes near a and b are placed from the end they are near, with all their digits.
 Estimate TanhSinh(Function& f, Real a, Real b, const AdaptiveTolerance& tolerance) {
   // Not const: Boost 1.74 defines some of its const members without the const.
   static boost::math::quadrature::tanh_sinh<Real> rule;
@@ -205,7 +234,7 @@ Estimate TanhSinh(Function& f, Real a, Real b, const AdaptiveTolerance& toleranc
     } else if (t > 0.5L) {
       x = b - half_width * tc;
     }
-    return x <= a || x >= b ? 0 : f(x);
+    return MoveInside(x, a, b) ? f(x) : 0;
   };
   Estimate e;
   e.value = half_width * rule.integrate(g, BoostTolerance(tolerance), &e.error, &e.l1);
@@ -218,9 +247,11 @@ Estimate TanhSinh(Function& f, Real a, Real b, const AdaptiveTolerance& toleranc
 Estimate ExpSinh(Function& f, Real a, Real sign, const AdaptiveTolerance& tolerance) {
   // Not const: Boost 1.74 defines some of its const members without the const.
   static boost::math::quadrature::exp_sinh<Real> rule;
+  const Real lo = sign > 0 ? a : -kInfinity;
+  const Real hi = sign > 0 ? kInfinity : a;
   const auto g = [&](Real t) -> Real {
-    const Real x = a + sign * t;
-    return x == a ? 0 : f(x);
+    Real x = a + sign * t;
+    return MoveInside(x, lo, hi) ? f(x) : 0;
   };
   Estimate e;
   e.value = rule.integrate(g, BoostTolerance(tolerance), &e.error, &e.l1);
@@ -257,8 +288,8 @@ Piece KronrodPiece(Function& g, Real lo, Real hi) {
 // the worst piece has no representable middle. The values are summed compensated at the end, so
 // that many pieces add no rounding that the estimate does not show.
 Estimate GaussKronrod(Function& f, Real lo, Real hi, const AdaptiveTolerance& tolerance) {
-  // A node of a piece next to an end can round onto it: left out, so that no end is evaluated.
-  Function g = [&](Real t) -> Real { return t <= lo || t >= hi ? 0 : f(t); };
+  // A node of a piece next to an end can round onto it.
+  Function g = [&](Real t) -> Real { return MoveInside(t, lo, hi) ? f(t) : 0; };
   std::priority_queue<Piece> pieces;
   pieces.push(KronrodPiece(g, lo, hi));
   Real value = pieces.top().estimate.value;
@@ -303,10 +334,12 @@ Estimate GaussKronrodOver(Function& f, Real a, Real b, const AdaptiveTolerance& 
   if (std::isfinite(a) || std::isfinite(b)) {
     const Real end = std::isfinite(a) ? a : b;
     const Real sign = std::isfinite(a) ? 1 : -1;
+    const Real lo = std::isfinite(a) ? a : -kInfinity;
+    const Real hi = std::isfinite(a) ? kInfinity : b;
     Function g = [&](Real t) -> Real {
       const Real s = 1 / (1 - t);
-      const Real x = end + sign * (t * s);
-      return x == end ? 0 : f(x) * (s * s);
+      Real x = end + sign * (t * s);
+      return MoveInside(x, lo, hi) ? f(x) * (s * s) : 0;
     };
     return GaussKronrod(g, 0, 1, tolerance);
   }
@@ -316,6 +349,58 @@ Estimate GaussKronrodOver(Function& f, Real a, Real b, const AdaptiveTolerance& 
   };
   return GaussKronrod(g, -1, 1, tolerance);
 }
+
+// What the nodes next to a finite end cannot see. Within a unit of the last bit of an end other
+// than 0 the nodes are all one number; where the integrand has a pole there, the integral between
+// that number and the end (2·√gap for 1/√(b − x) at a gap of 10^−19: some 10^−10) is missed alike
+// by every level of the rule, so that no difference of levels shows it. Where the integrand grows
+// between the two nodes nearest an end, twice |f|·gap at the nearest joins the estimate; where it
+// does not, it is bounded there and the nodes moved inside (MoveInside) hold that integral.
+class EndGaps {
+ public:
+  EndGaps(Real a, Real b) : ends_{a, b} {}
+
+  Real Noted(Real x, Real y) {
+    if (!std::isfinite(y)) {
+      return y;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (!std::isfinite(ends_[i])) {
+        continue;
+      }
+      const Real gap = std::fabs(x - ends_[i]);
+      Nearest& n = nearest_[i];
+      if (gap < n.gap[0]) {
+        n = {{gap, n.gap[0]}, {std::fabs(y), n.value[0]}};
+      } else if (gap > n.gap[0] && gap < n.gap[1]) {
+        n.gap[1] = gap;
+        n.value[1] = std::fabs(y);
+      }
+    }
+    return y;
+  }
+
+  Real Bound() const {
+    Real bound = 0;
+    for (const Nearest& n : nearest_) {
+      if (std::isfinite(n.gap[1]) && n.value[0] > kGrowth * n.value[1]) {
+        bound += 2 * n.value[0] * n.gap[0];
+      }
+    }
+    return bound;
+  }
+
+ private:
+  // More than a function bounded near the end changes over a few units of the last bit.
+  static constexpr Real kGrowth = 1 + 1.0L / 256;
+
+  struct Nearest {
+    std::array<Real, 2> gap{kInfinity, kInfinity};  // the two least distances, nearest first
+    std::array<Real, 2> value{0, 0};                // |f| there
+  };
+  std::array<Real, 2> ends_;
+  std::array<Nearest, 2> nearest_{};
+};
 
 AdaptiveMethod MethodOfInterval(Real a, Real b) {
   if (std::isfinite(a) && std::isfinite(b)) {
@@ -341,10 +426,10 @@ Estimate DoubleExponential(Function& f, Real a, Real b, const AdaptiveTolerance&
 
 // The same on the call's cores (SharedNodes): a run that met a node not known yet gives up at
 // the end of its level, or gives a result that is not its own, and runs again.
-Estimate SharedDoubleExponential(Evaluator& evaluator, unsigned helpers, Real a, Real b,
-                                 const AdaptiveTolerance& tolerance) {
+Estimate SharedDoubleExponential(Evaluator& evaluator, unsigned helpers, EndGaps& gaps, Real a,
+                                 Real b, const AdaptiveTolerance& tolerance) {
   SharedNodes shared(evaluator, helpers);
-  Function f = std::ref(shared);
+  Function f = [&shared, &gaps](Real x) { return gaps.Noted(x, shared(x)); };
   for (;;) {
     try {
       const Estimate estimate = DoubleExponential(f, a, b, tolerance);
@@ -364,12 +449,16 @@ Estimate SharedDoubleExponential(Evaluator& evaluator, unsigned helpers, Real a,
 // rule too, and the better of the two estimates.
 void Integrate(Evaluator& evaluator, unsigned helpers, Real a, Real b,
                const AdaptiveTolerance& tolerance, AdaptiveOutcome& outcome) {
-  Function f = std::ref(evaluator);
+  EndGaps gaps(a, b);
+  Function f = [&evaluator, &gaps](Real x) { return gaps.Noted(x, evaluator(x)); };
   outcome.method = MethodOfInterval(a, b);
-  Estimate estimate = helpers > 0 ? SharedDoubleExponential(evaluator, helpers, a, b, tolerance)
-                                  : DoubleExponential(f, a, b, tolerance);
+  Estimate estimate = helpers > 0
+                          ? SharedDoubleExponential(evaluator, helpers, gaps, a, b, tolerance)
+                          : DoubleExponential(f, a, b, tolerance);
+  estimate.error = std::fmax(estimate.error, gaps.Bound());
   if (!Meets(estimate, tolerance) || !std::isfinite(estimate.error)) {
-    const Estimate kronrod = GaussKronrodOver(f, a, b, tolerance);
+    Estimate kronrod = GaussKronrodOver(f, a, b, tolerance);
+    kronrod.error = std::fmax(kronrod.error, gaps.Bound());
     if (!(kronrod.error >= estimate.error)) {
       estimate = kronrod;
       outcome.method = AdaptiveMethod::kGaussKronrod;

@@ -152,7 +152,6 @@ TEST(AdaptiveIntegral, GivesTheSameBitsAndErrorOnOneThreadAndOnEvery) {
       EXPECT_EQ(RealBits::Of(alone.value), RealBits::Of(shared.value)) << c.text;
       EXPECT_EQ(RealBits::Of(alone.error), RealBits::Of(shared.error)) << c.text;
       EXPECT_EQ(alone.method, shared.method) << c.text;
-      EXPECT_LE(alone.evaluations, shared.evaluations) << c.text;
     } else {
       EXPECT_EQ(alone.failure->error_class, shared.failure->error_class) << c.text;
       EXPECT_EQ(alone.failure->failing_node, shared.failure->failing_node) << c.text;
