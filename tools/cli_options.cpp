@@ -30,6 +30,7 @@ enum LongOnly : int {
   kJson,
   kExpressionLines,
   kNodes,
+  kTruthBudget,
   kVersion,
 };
 
@@ -42,7 +43,7 @@ struct OptionDescription {
   std::string CaseInput::*field;
 };
 
-constexpr std::array<OptionDescription, 17> kOptionTable = {{
+constexpr std::array<OptionDescription, 18> kOptionTable = {{
     {"funzione", 'f', true, &CaseInput::choice},
     {"esponente", 'n', true, &CaseInput::exponent},
     {"espressione", 'e', true, nullptr},
@@ -52,6 +53,7 @@ constexpr std::array<OptionDescription, 17> kOptionTable = {{
     {"batch", kBatch, false, nullptr},
     {"espressioni", kExpressionLines, false, nullptr},
     {"tabella", kTable, true, nullptr},
+    {"limite-esatto", kTruthBudget, true, nullptr},
     {"tsv", kTabSeparated, false, nullptr},
     {"grafico", kPicture, true, nullptr},
     {"esatto", kExact, false, nullptr},
@@ -134,6 +136,42 @@ unsigned ParseThreads(const std::string& text) {
       "-j vuole un numero di thread da 1 a " + std::to_string(most) + ", non «" + text + "»"));
 }
 
+// The seconds of --limite-esatto: digits with an optional fraction after ".", more than 0 and at
+// most kMostTruthSeconds; the fraction counts to the nanosecond, and what is finer is dropped.
+std::chrono::nanoseconds ParseTruthBudget(const std::string& text) {
+  const std::string refusal = "--limite-esatto vuole un numero di secondi maggiore di 0 e al più " +
+                              std::to_string(kMostTruthSeconds) + ", non «" + text + "»";
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  const auto digits = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction) ||
+      (point != std::string::npos && fraction.empty())) {
+    throw UsageError{refusal};
+  }
+  const std::size_t leading = std::min(whole.find_first_not_of('0'), whole.size());
+  if (whole.size() - leading > std::to_string(kMostTruthSeconds).size()) {
+    throw UsageError{refusal};
+  }
+  std::int64_t nanoseconds = 0;
+  for (const char c : whole.substr(leading)) {
+    nanoseconds = nanoseconds * 10 + (c - '0');
+  }
+  nanoseconds *= 1'000'000'000;
+  std::int64_t unit = 100'000'000;
+  for (std::size_t i = 0; i < fraction.size() && unit > 0; ++i, unit /= 10) {
+    nanoseconds += (fraction[i] - '0') * unit;
+  }
+  const std::chrono::nanoseconds budget(nanoseconds);
+  if (budget <= std::chrono::nanoseconds::zero() ||
+      budget > std::chrono::seconds(kMostTruthSeconds)) {
+    throw UsageError{refusal};
+  }
+  return budget;
+}
+
 // The value of --nodi: a whole word, as the help writes it.
 NodePlacement ParseNodes(const std::string& text) {
   const std::optional<NodePlacement> nodes = NodesOfWord(text);
@@ -147,6 +185,7 @@ NodePlacement ParseNodes(const std::string& text) {
 struct Seen {
   bool batch = false;
   bool table = false;
+  bool truth_budget = false;
   bool any_field = false;
   bool choice_or_exponent = false;
   bool lower = false;
@@ -178,6 +217,10 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
     case kTable:
       options.doublings = ParseDoublings(value);
       seen.table = true;
+      break;
+    case kTruthBudget:
+      options.truth_budget = ParseTruthBudget(value);
+      seen.truth_budget = true;
       break;
     case kTabSeparated:
       options.tab_separated = true;
@@ -223,6 +266,10 @@ void CheckCombination(const CliOptions& options, const Seen& seen) {
   if (options.tab_separated && !seen.table) {
     throw UsageError{"--tsv vale solo con --tabella"};
   }
+  // Only the table shows a true value.
+  if (seen.truth_budget && !seen.table) {
+    throw UsageError{"--limite-esatto vale solo con --tabella"};
+  }
   if (options.json && !seen.table && !seen.batch) {
     throw UsageError{"--json vale solo con --tabella o --batch"};
   }
@@ -254,7 +301,8 @@ std::array<option, kOptionTable.size() + 1> GetoptTable() {
 // an expression.
 constexpr const char* kHelpBeforeChoices =
     "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
-    "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
+    "                  [--tabella K [--tsv | --json] [--limite-esatto SECONDI]]\n"
+    "                  [--grafico FILE.svg] [-j N]\n"
     "     integrale-cli -e ESPRESSIONE -a A -b B [-N PASSI] [altre opzioni come sopra]\n"
     "     integrale-cli --batch [--espressioni] [--esatto] [--json] [-j N] [FILE...]\n"
     "\n"
@@ -285,6 +333,11 @@ constexpr const char* kHelpAfterExpression =
     "      --espressioni        con --batch ogni riga è espressione, a, b, N separati\n"
     "                           da tabulazioni\n"
     "      --tabella K          tabella di convergenza per N, 2N, ..., 2^K N (K da 0 a 30)\n"
+    "      --limite-esatto SECONDI\n"
+    "                           il tempo massimo del valore esatto della tabella, più\n"
+    "                           di 0 e al più 86400 secondi (senza l'opzione 5):\n"
+    "                           scaduto, la tabella scrive n.d. e lo dice sullo\n"
+    "                           standard error\n"
     "      --tsv                la tabella separata da tabulazioni, per i fogli di calcolo\n"
     "      --grafico FILE.svg   disegna la funzione e le due formule, o con --tabella\n"
     "                           gli errori in scala logaritmica\n"
@@ -461,7 +514,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
 const char* UsageText() {
   return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
-         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
+         "                  [--tabella K [--tsv | --json] [--limite-esatto SECONDI]]\n"
+         "                  [--grafico FILE.svg] [-j N]\n"
          "     integrale-cli -e ESPRESSIONE -a A -b B [-N PASSI] [altre opzioni come sopra]\n"
          "     integrale-cli --batch [--espressioni] [--esatto] [--json] [-j N] [FILE...]\n"
          "Per l'aiuto completo: integrale-cli --help\n";
