@@ -386,7 +386,7 @@ std::optional<Wide> PiecewiseIntegral(const ExpressionProgram& program, Watch& w
       magnitudes += abs(piece.whole.value);
       continue;
     }
-    if (piece.depth == kMostDepth || quadratures + 4 * pending.size() > kMostPieceQuadratures) {
+    if (piece.depth == kMostDepth || quadratures >= kMostPieceQuadratures) {
       return std::nullopt;
     }
     pending.push_back({middle, piece.hi, std::move(right), piece.depth + 1});
