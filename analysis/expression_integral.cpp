@@ -39,8 +39,8 @@ const Wide kConditionBound = pow(Wide(2), 8);
 // level doubles the time.
 constexpr std::size_t kRefinements = 11;
 
-// The pieces: their quadratures stop at 8 levels, for a piece that has not converged by then is
-// halved instead, which costs less than the three levels more of its own.
+// The pieces' quadratures stop at 8 levels: a piece that has not converged by then is halved
+// instead, which costs less than three more levels of its own.
 constexpr std::size_t kPieceRefinements = 8;
 // A piece has converged when its two quadratures estimate errors under 2^−82 of its L1 norm and
 // agree within 2^−80 of it: tanh-sinh's own tolerance, 2^−84, with room for the estimate's
@@ -58,7 +58,8 @@ constexpr int kMostDepth = 12;
 constexpr std::size_t kMostPieceQuadratures = 2048;
 // The arguments of abs, sqrt, ln and log10 are sampled at 1024 equal steps of [a, b], and a sign
 // change bisected to 2^−128 of its step: a kink left that close to a cut costs the piece's
-// quadrature nothing it can see (its part is of the order of that distance squared).
+// quadrature nothing it can see (its part is of the order of that distance squared). Beyond 256
+// cuts, the kinks left are found by the halving, as any other.
 constexpr std::size_t kArgumentSteps = 1024;
 constexpr int kBisections = 128;
 constexpr std::size_t kMostCuts = 256;
