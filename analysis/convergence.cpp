@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "analysis/integrand_truth.h"
+#include "engine/stop_request.h"
 
 namespace integrale {
 
@@ -62,15 +64,10 @@ void FillFigures(std::vector<ConvergenceRow>& rows, std::size_t k, const TrueVal
   }
 }
 
-}  // namespace
-
-ConvergenceTable RunConvergence(const CaseValues& values, int doublings,
-                                const ConvergenceProgress& progress) {
+// The rows of the table, after its true value; a row whose calculation is stopped is not added.
+void RunRows(ConvergenceTable& table, int doublings, const ConvergenceProgress& progress) {
   const int rows = doublings + 1;
-  ConvergenceTable table;
-  table.values = values;
-  table.true_value = TrueIntegral(values.integrand, values.a, values.b);
-  std::int64_t steps = values.steps;
+  std::int64_t steps = table.values.steps;
   for (int k = 0; k < rows; ++k) {
     if (steps > std::numeric_limits<std::int32_t>::max() ||
         steps < std::numeric_limits<std::int32_t>::min()) {
@@ -80,13 +77,30 @@ ConvergenceTable RunConvergence(const CaseValues& values, int doublings,
     if (k > 0 && progress) {
       progress(k, rows, static_cast<std::int32_t>(steps));
     }
-    CaseValues row_values = values;
+    CaseValues row_values = table.values;
     row_values.steps = static_cast<std::int32_t>(steps);
+    CaseOutcome outcome = CalculateCase(row_values);
     ConvergenceRow& row = table.rows.emplace_back();
     row.steps = row_values.steps;
-    row.outcome = CalculateCase(row_values);
+    row.outcome = std::move(outcome);
     FillFigures(table.rows, table.rows.size() - 1, table.true_value);
     steps *= 2;
+  }
+}
+
+}  // namespace
+
+ConvergenceTable RunConvergence(const CaseValues& values, int doublings,
+                                const ConvergenceProgress& progress, const TruthLimits& truth) {
+  ConvergenceTable table;
+  table.values = values;
+  table.true_value = {TrueValueKind::NotAvailable, 0, TrueValueReason::Stopped};
+  try {
+    table.true_value = TrueIntegral(values.integrand, values.a, values.b, truth);
+    RunRows(table, doublings, progress);
+  } catch (const Stopped&) {
+    table.stopped = true;
+    ResetFloatEnvironment();
   }
   ClearFloatFlags();
   return table;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/expression_integral.h"
 #include "analysis/integrand_choices.h"
 #include "base/real.h"
 #include "commands/case_calculation.h"
@@ -43,15 +44,21 @@ struct ConvergenceTable {
   TrueValue true_value;
   // Set when 2^k·N left the 32 bits of N before the last row: the table stops there.
   bool cut_short = false;
+  // Set when the caller's stop request (engine/call_limits.h) ended the table: the rows are
+  // those computed before it, the true value NotAvailable with the reason Stopped if it was
+  // still being computed.
+  bool stopped = false;
 };
 
 // Called before each row after the first, with its number from 0, the number of rows and its N.
 using ConvergenceProgress = std::function<void(int row, int rows, std::int32_t steps)>;
 
-// Runs 1 + doublings rows from values.steps. A failing row fails alone. The figures of a row
-// are computed in Real without traps; the floating-point flags are left clear.
+// Runs 1 + doublings rows from values.steps, after the true value within its limits. A failing
+// row fails alone. The figures of a row are computed in Real without traps; the floating-point
+// flags are left clear. A stop request ends the table, marked stopped, instead of throwing.
 ConvergenceTable RunConvergence(const CaseValues& values, int doublings,
-                                const ConvergenceProgress& progress = nullptr);
+                                const ConvergenceProgress& progress = nullptr,
+                                const TruthLimits& truth = {});
 
 // The error of each rule that a convergence plot shows: actual where the true value is known,
 // estimated otherwise (the row's estimates, for S the Romberg difference).

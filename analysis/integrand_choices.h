@@ -17,9 +17,22 @@ enum class TrueValueKind {
   NotAvailable  // an expression's integral for which the quadrature cannot vouch
 };
 
+// Why there is no value where the kind alone does not say it: the kinds NotAvailable and
+// OutOfRange carry one, the others None.
+enum class TrueValueReason {
+  None,        // a value, or a kind that is its own reason (none, divergent)
+  OutOfRange,  // the integral is beyond the range of Real
+  NotVouched,  // the quadrature cannot vouch for 2 ulps
+  NotReal,     // the integrand is not real, or not finite, at a node of the quadrature
+  OverBudget,  // the time budget ran out before the quadrature vouched
+  Stopped,     // the caller asked to stop (engine/stop_request.h)
+  Function     // a function of the caller's: only the rules' arithmetic evaluates it
+};
+
 struct TrueValue {
   TrueValueKind kind = TrueValueKind::None;
   Real value = 0;
+  TrueValueReason reason = TrueValueReason::None;
 };
 
 // The integral of the function over [a, b] (b < a gives its negative), within 2 ulps of the

@@ -3,6 +3,7 @@
 // goes.
 #pragma once
 
+#include "analysis/expression_integral.h"
 #include "analysis/integrand_choices.h"
 #include "base/real.h"
 #include "commands/case_integrand.h"
@@ -11,8 +12,10 @@ namespace integrale {
 
 // The choice's true integral (analysis/integrand_choices.h), or the expression's
 // (analysis/expression_integral.h): a value only where its quadrature vouches for it, else
-// NotAvailable, as always for a function of the caller's, which only the rules' arithmetic can
-// evaluate. Leaves the floating-point flags clear.
-TrueValue TrueIntegral(const CaseIntegrand& integrand, Real a, Real b);
+// NotAvailable with its reason, as always for a function of the caller's, which only the rules'
+// arithmetic can evaluate. An expression's answers to the limits (its budget, and the call's stop
+// request: Stopped comes out). Leaves the floating-point flags clear.
+TrueValue TrueIntegral(const CaseIntegrand& integrand, Real a, Real b,
+                       const TruthLimits& limits = {});
 
 }  // namespace integrale

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "engine/stop_request.h"
+
 namespace integrale {
 
 namespace {
@@ -63,6 +65,26 @@ std::string_view TrueValueWord(TrueValueKind kind) {
   return "fuori scala";
 }
 
+std::string_view TrueValueReasonWord(TrueValueReason reason) {
+  switch (reason) {
+    case TrueValueReason::None:
+      return "";
+    case TrueValueReason::OutOfRange:
+      return "fuori scala";
+    case TrueValueReason::NotVouched:
+      return "incerto";
+    case TrueValueReason::NotReal:
+      return "non reale";
+    case TrueValueReason::OverBudget:
+      return "tempo";
+    case TrueValueReason::Stopped:
+      return "interrotto";
+    case TrueValueReason::Function:
+      break;
+  }
+  return "funzione";
+}
+
 namespace {
 
 // The Real of a column in one row: NaN where the table has none.
@@ -83,10 +105,14 @@ bool HoldsReals(ColumnKind kind) {
 
 }  // namespace
 
-TableColumns TableColumnsOf(const CaseValues& values, int doublings) {
-  const ConvergenceTable table = RunConvergence(values, doublings);
+TableColumns TableColumnsOf(const CaseValues& values, int doublings, const TruthLimits& truth) {
+  const ConvergenceTable table = RunConvergence(values, doublings, nullptr, truth);
+  if (table.stopped) {
+    throw Stopped();
+  }
   TableColumns columns;
   columns.exact_kind = table.true_value.kind;
+  columns.exact_reason = table.true_value.reason;
   columns.cut_short = table.cut_short;
   columns.reals.resize(kTableColumns.size());
   for (const ConvergenceRow& row : table.rows) {

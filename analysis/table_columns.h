@@ -42,6 +42,10 @@ extern const std::array<TableColumn, 17> kTableColumns;
 // "fuori scala".
 std::string_view TrueValueWord(TrueValueKind kind);
 
+// The word the tool's JSON writes for the reason a true value is missing: "tempo", "incerto",
+// "non reale", "fuori scala", "interrotto", "funzione"; empty for None.
+std::string_view TrueValueReasonWord(TrueValueReason reason);
+
 // The table's rows as columns, in the order of kTableColumns, for a caller that hands columns on
 // (the Python module's NumPy arrays): reals holds each column of Real figures (the true value's
 // included), NaN where a row has none, and is empty at the columns of the other kinds;
@@ -52,8 +56,10 @@ struct TableColumns {
   std::vector<std::string> error_class;
   std::vector<std::string> error;
   TrueValueKind exact_kind = TrueValueKind::None;
+  TrueValueReason exact_reason = TrueValueReason::None;
   bool cut_short = false;
 };
-TableColumns TableColumnsOf(const CaseValues& values, int doublings);
+// A stop request throws Stopped here, for a caller that hands on no half table.
+TableColumns TableColumnsOf(const CaseValues& values, int doublings, const TruthLimits& truth = {});
 
 }  // namespace integrale

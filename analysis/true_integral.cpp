@@ -12,7 +12,7 @@ namespace {
 
 TrueValue ValueOf(Real value) {
   if (!std::isfinite(value)) {
-    return {TrueValueKind::OutOfRange, 0};
+    return {TrueValueKind::OutOfRange, 0, TrueValueReason::OutOfRange};
   }
   return {TrueValueKind::Value, value};
 }

@@ -4,15 +4,21 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/real.h"
 #include "commands/calculator_case.h"
+#include "engine/call_limits.h"
 #include "engine/compute_pool.h"
 #include "engine/quadrature.h"
+#include "engine/stop_request.h"
 #include "numtext/decimal_mark.h"
 #include "numtext/number_text.h"
 #include "pictures/pictures.h"
@@ -94,28 +100,89 @@ class TableProgressLine {
   }
 
   void Show(int row, int rows, std::int32_t steps) {
+    Put("riga " + FormatIntegerText(row + 1) + " di " + FormatIntegerText(rows) +
+        " (N = " + FormatIntegerText(steps) + ")");
+  }
+
+  // The true value, computed before the rows: the seconds it has taken of its budget.
+  void ShowTruth(std::chrono::nanoseconds spent, std::chrono::nanoseconds budget) {
+    Put("valore esatto, " +
+        FormatIntegerText(static_cast<std::int32_t>(
+            std::chrono::duration_cast<std::chrono::seconds>(spent).count())) +
+        " s di " + SecondsText(budget) + "…");
+  }
+
+ private:
+  void Put(const std::string& what) {
     if (std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1) ||
         isatty(STDERR_FILENO) == 0) {
       return;
     }
     shown_ = true;
-    static_cast<void>(WriteAll(
-        STDERR_FILENO, "\r\x1b[Ktabella: riga " + FormatIntegerText(row + 1) + " di " +
-                           FormatIntegerText(rows) + " (N = " + FormatIntegerText(steps) + ")"));
+    static_cast<void>(WriteAll(STDERR_FILENO, "\r\x1b[Ktabella: " + what));
   }
 
- private:
   std::chrono::steady_clock::time_point start_;
   bool shown_;
 };
 
+// SIGINT during a table: a request to stop, which the table honours between two evaluations,
+// ending with the rows computed so far. Set by the handler only.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int /*signal*/) {
+  interrupted = 1;
+}
+
+// The handler of SIGINT for its lifetime, the earlier one put back after.
+class InterruptAsStop {
+ public:
+  InterruptAsStop() {
+    struct sigaction action = {};
+    action.sa_handler = &OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &earlier_);
+  }
+  ~InterruptAsStop() { sigaction(SIGINT, &earlier_, nullptr); }
+  InterruptAsStop(const InterruptAsStop&) = delete;
+  InterruptAsStop& operator=(const InterruptAsStop&) = delete;
+
+  static bool Requested(void* /*context*/) noexcept { return interrupted != 0; }
+
+ private:
+  struct sigaction earlier_ = {};
+};
+
+// The end of a table at SIGINT, once its rows are written: SIGINT's own, as for any program
+// that a shell runs.
+[[noreturn]] void EndByInterrupt(std::size_t rows_done, int rows) {
+  ReportProblem("tabella interrotta: righe scritte " +
+                FormatIntegerText(static_cast<std::int32_t>(rows_done)) + " di " +
+                FormatIntegerText(rows));
+  std::signal(SIGINT, SIG_DFL);
+  std::raise(SIGINT);
+  std::_Exit(128 + SIGINT);
+}
+
 int RunTable(const CliOptions& options) {
   TableOutcome outcome;
-  {
+  try {
+    const InterruptAsStop interrupt;
+    StopRequest stop(&InterruptAsStop::Requested, nullptr);
+    const ScopedCallLimits limits({&stop, std::nullopt});
     TableProgressLine progress;
+    const TruthLimits truth{options.truth_budget,
+                            [&progress, &options](std::chrono::nanoseconds spent) {
+                              progress.ShowTruth(spent, options.truth_budget);
+                            }};
     outcome = RunConvergenceTable(
         options.input, options.doublings,
-        [&progress](int row, int rows, std::int32_t steps) { progress.Show(row, rows, steps); });
+        [&progress](int row, int rows, std::int32_t steps) { progress.Show(row, rows, steps); },
+        truth);
+  } catch (const Stopped&) {
+    // In the first row, which the window's reading of the texts computes before the table.
+    ResetFloatEnvironment();
+    EndByInterrupt(0, options.doublings + 1);
   }
   if (!outcome.table) {
     static_cast<void>(WriteAll(STDERR_FILENO, outcome.input_error + "\n"));
@@ -133,9 +200,16 @@ int RunTable(const CliOptions& options) {
     printout = options.tab_separated ? TabSeparatedTable(text) : AlignedTable(text);
   }
   const int printed = Print(printout);
+  if (const std::optional<std::string> note = TrueValueNote(table.true_value, options.truth_budget);
+      note && !table.stopped) {
+    ReportProblem(*note);
+  }
   if (table.cut_short) {
     ReportProblem("2^K N supera 2147483647: la tabella si ferma a N = " +
                   FormatIntegerText(table.rows.back().steps));
+  }
+  if (table.stopped) {
+    EndByInterrupt(table.rows.size(), options.doublings + 1);
   }
   return printed != kExitOk ? printed : saved;
 }

@@ -36,6 +36,7 @@ enum LongOnly : int {
   kNodes,
   kAdaptive,
   kTolerance,
+  kTruthBudget,
   kVersion,
 };
 
@@ -48,7 +49,7 @@ struct OptionDescription {
   std::string CaseInput::*field;
 };
 
-constexpr std::array<OptionDescription, 19> kOptionTable = {{
+constexpr std::array<OptionDescription, 20> kOptionTable = {{
     {"funzione", 'f', true, &CaseInput::choice},
     {"esponente", 'n', true, &CaseInput::exponent},
     {"espressione", 'e', true, nullptr},
@@ -58,6 +59,7 @@ constexpr std::array<OptionDescription, 19> kOptionTable = {{
     {"batch", kBatch, false, nullptr},
     {"espressioni", kExpressionLines, false, nullptr},
     {"tabella", kTable, true, nullptr},
+    {"limite-esatto", kTruthBudget, true, nullptr},
     {"tsv", kTabSeparated, false, nullptr},
     {"grafico", kPicture, true, nullptr},
     {"esatto", kExact, false, nullptr},
@@ -142,6 +144,42 @@ unsigned ParseThreads(const std::string& text) {
       "-j vuole un numero di thread da 1 a " + std::to_string(most) + ", non «" + text + "»"));
 }
 
+// The seconds of --limite-esatto: digits with an optional fraction after ".", more than 0 and at
+// most kMostTruthSeconds; the fraction counts to the nanosecond, and what is finer is dropped.
+std::chrono::nanoseconds ParseTruthBudget(const std::string& text) {
+  const std::string refusal = "--limite-esatto vuole un numero di secondi maggiore di 0 e al più " +
+                              std::to_string(kMostTruthSeconds) + ", non «" + text + "»";
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  const auto digits = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if ((whole.empty() && fraction.empty()) || !digits(whole) || !digits(fraction) ||
+      (point != std::string::npos && fraction.empty())) {
+    throw UsageError{refusal};
+  }
+  const std::size_t leading = std::min(whole.find_first_not_of('0'), whole.size());
+  if (whole.size() - leading > std::to_string(kMostTruthSeconds).size()) {
+    throw UsageError{refusal};
+  }
+  std::int64_t nanoseconds = 0;
+  for (const char c : whole.substr(leading)) {
+    nanoseconds = nanoseconds * 10 + (c - '0');
+  }
+  nanoseconds *= 1'000'000'000;
+  std::int64_t unit = 100'000'000;
+  for (std::size_t i = 0; i < fraction.size() && unit > 0; ++i, unit /= 10) {
+    nanoseconds += (fraction[i] - '0') * unit;
+  }
+  const std::chrono::nanoseconds budget(nanoseconds);
+  if (budget <= std::chrono::nanoseconds::zero() ||
+      budget > std::chrono::seconds(kMostTruthSeconds)) {
+    throw UsageError{refusal};
+  }
+  return budget;
+}
+
 // The value of --nodi: a whole word, as the help writes it.
 NodePlacement ParseNodes(const std::string& text) {
   const std::optional<NodePlacement> nodes = NodesOfWord(text);
@@ -175,6 +213,7 @@ struct Seen {
   bool tolerance = false;
   bool steps = false;
   bool nodes = false;
+  bool truth_budget = false;
   bool any_field = false;
   bool choice_or_exponent = false;
   bool lower = false;
@@ -207,6 +246,10 @@ void Store(CliOptions& options, Seen& seen, int code, const char* value) {
     case kTable:
       options.doublings = ParseDoublings(value);
       seen.table = true;
+      break;
+    case kTruthBudget:
+      options.truth_budget = ParseTruthBudget(value);
+      seen.truth_budget = true;
       break;
     case kTabSeparated:
       options.tab_separated = true;
@@ -281,6 +324,10 @@ void CheckCombination(const CliOptions& options, const Seen& seen) {
   if (options.tab_separated && !seen.table) {
     throw UsageError{"--tsv vale solo con --tabella"};
   }
+  // Only the table shows a true value.
+  if (seen.truth_budget && !seen.table) {
+    throw UsageError{"--limite-esatto vale solo con --tabella"};
+  }
   if (options.json && !seen.table && !seen.batch && !seen.adaptive) {
     throw UsageError{"--json vale solo con --tabella, --batch o --adattiva"};
   }
@@ -312,7 +359,8 @@ std::array<option, kOptionTable.size() + 1> GetoptTable() {
 // an expression.
 constexpr const char* kHelpBeforeChoices =
     "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
-    "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
+    "                  [--tabella K [--tsv | --json] [--limite-esatto SECONDI]]\n"
+    "                  [--grafico FILE.svg] [-j N]\n"
     "     integrale-cli -e ESPRESSIONE -a A -b B [-N PASSI] [altre opzioni come sopra]\n"
     "     integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B --adattiva\n"
     "                  [--tolleranza T] [--esatto] [--json] (anche con -e ESPRESSIONE)\n"
@@ -345,6 +393,11 @@ constexpr const char* kHelpAfterExpression =
     "      --espressioni        con --batch ogni riga è espressione, a, b, N separati\n"
     "                           da tabulazioni\n"
     "      --tabella K          tabella di convergenza per N, 2N, ..., 2^K N (K da 0 a 30)\n"
+    "      --limite-esatto SECONDI\n"
+    "                           il tempo massimo del valore esatto della tabella, più\n"
+    "                           di 0 e al più 86400 secondi (senza l'opzione 5):\n"
+    "                           scaduto, la tabella scrive n.d. e lo dice sullo\n"
+    "                           standard error\n"
     "      --tsv                la tabella separata da tabulazioni, per i fogli di calcolo\n"
     "      --grafico FILE.svg   disegna la funzione e le due formule, o con --tabella\n"
     "                           gli errori in scala logaritmica\n"
@@ -528,7 +581,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
 
 const char* UsageText() {
   return "uso: integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B [-N PASSI] [--esatto]\n"
-         "                  [--tabella K [--tsv | --json]] [--grafico FILE.svg] [-j N]\n"
+         "                  [--tabella K [--tsv | --json] [--limite-esatto SECONDI]]\n"
+         "                  [--grafico FILE.svg] [-j N]\n"
          "     integrale-cli -e ESPRESSIONE -a A -b B [-N PASSI] [altre opzioni come sopra]\n"
          "     integrale-cli [-f SCELTA] [-n ESPONENTE] -a A -b B --adattiva\n"
          "                  [--tolleranza T] [--esatto] [--json] (anche con -e ESPRESSIONE)\n"

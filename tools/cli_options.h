@@ -2,11 +2,13 @@
 // how the numbers are written.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/adaptive_integral.h"
+#include "analysis/expression_integral.h"
 #include "commands/calculator_case.h"
 
 namespace integrale {
@@ -25,7 +27,12 @@ struct CliOptions {
   bool expression_lines = false;         // --espressioni: each line of --batch an expression case
   std::optional<unsigned> threads;       // -j N: the threads of computation at once
   AdaptiveTolerance tolerance;           // --adattiva's, its relative part from --tolleranza
+  // --limite-esatto SECONDI: the time the table's true value may take.
+  std::chrono::nanoseconds truth_budget = kDefaultTruthBudget;
 };
+
+// The longest --limite-esatto, in seconds: a day.
+inline constexpr int kMostTruthSeconds = 86400;
 
 // A command line that cannot be run, with the reason in Italian.
 struct UsageError {

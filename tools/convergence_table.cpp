@@ -3,13 +3,13 @@
 namespace integrale {
 
 TableOutcome RunConvergenceTable(const CaseInput& input, int doublings,
-                                 const TableProgress& progress) {
+                                 const TableProgress& progress, const TruthLimits& truth) {
   // The window reads the texts: its errors, defaults and clamping of the choice stay its own.
   const CaseAnswer first = RunCase(input);
   if (first.InputError()) {
     return {std::nullopt, {}, first.Error()->Text()};
   }
-  return {RunConvergence(first.read, doublings, progress), first.read, ""};
+  return {RunConvergence(first.read, doublings, progress, truth), first.read, ""};
 }
 
 }  // namespace integrale

@@ -15,13 +15,13 @@ using TableProgress = ConvergenceProgress;
 
 // Runs the rows (analysis/convergence.h). A text that is not a number fails every row alike:
 // the window's error is returned instead of a table. A failing integrand or rule fails its row
-// only.
+// only. The true value is computed within the limits of truth.
 struct TableOutcome {
   std::optional<ConvergenceTable> table;
   CaseValues values;        // the case of the first row, as the window read it
   std::string input_error;  // the error box's text when there is no table
 };
 TableOutcome RunConvergenceTable(const CaseInput& input, int doublings,
-                                 const TableProgress& progress);
+                                 const TableProgress& progress, const TruthLimits& truth = {});
 
 }  // namespace integrale

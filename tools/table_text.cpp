@@ -1,8 +1,10 @@
 #include "tools/table_text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -82,6 +84,11 @@ bool Failed(const std::vector<std::string>& row) {
 
 nlohmann::ordered_json JsonNumber(const std::optional<Real>& value) {
   return value ? nlohmann::ordered_json(ExactRealText(*value)) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json ReasonJson(TrueValueReason reason) {
+  return reason == TrueValueReason::None ? nlohmann::ordered_json(nullptr)
+                                         : nlohmann::ordered_json(TrueValueReasonWord(reason));
 }
 
 }  // namespace
@@ -205,9 +212,45 @@ std::string TableJson(const ConvergenceTable& table, const CaseValues& values) {
       {"valore_esatto",
        known ? nlohmann::ordered_json(ExactRealText(table.true_value.value)) : nullptr},
       {"tipo_valore_esatto", TrueValueWord(table.true_value.kind)},
+      {"motivo_valore_esatto", ReasonJson(table.true_value.reason)},
       {"righe", rows},
-      {"troncata", table.cut_short}});
+      {"troncata", table.cut_short},
+      {"interrotta", table.stopped}});
   return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::string SecondsText(std::chrono::nanoseconds time) {
+  const std::int64_t milliseconds = std::max<std::int64_t>(
+      1, std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
+  std::string text = std::to_string(milliseconds / 1000);
+  if (milliseconds % 1000 != 0) {
+    std::string fraction = std::to_string(1000 + milliseconds % 1000).substr(1);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    text += "." + fraction;
+  }
+  return text;
+}
+
+std::optional<std::string> TrueValueNote(const TrueValue& truth, std::chrono::nanoseconds budget) {
+  if (truth.kind != TrueValueKind::NotAvailable) {
+    return std::nullopt;
+  }
+  const std::string head = "valore esatto n.d.: ";
+  switch (truth.reason) {
+    case TrueValueReason::OverBudget:
+      return head + "non trovato in " + SecondsText(budget) + " s (--limite-esatto)";
+    case TrueValueReason::NotVouched:
+      return head + "la quadratura non lo garantisce entro 2 unità dell'ultima cifra binaria";
+    case TrueValueReason::NotReal:
+      return head + "la funzione non è reale o non è finita in un nodo della quadratura";
+    case TrueValueReason::Stopped:
+      return head + "interrotto";
+    case TrueValueReason::None:
+    case TrueValueReason::OutOfRange:
+    case TrueValueReason::Function:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace integrale

@@ -2,6 +2,8 @@
 // tabs for spreadsheets, or as one JSON document for scripts.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,19 @@ TableText TableCells(const ConvergenceTable& table, NumberStyle style);
 std::string AlignedTable(const TableText& text);
 std::string TabSeparatedTable(const TableText& text);
 
-// {"funzione":…, "esponente":…, "a":…, "b":…, "nodi":…, "valore_esatto":…, "righe":[…],
-// "troncata":…} ("espressione":… in place of the first two for an expression, "nodi" "passo" or
-// "esatti" always): every number as its exact text, null where the table says "n.d.".
+// {"funzione":…, "esponente":…, "a":…, "b":…, "nodi":…, "valore_esatto":…,
+// "tipo_valore_esatto":…, "motivo_valore_esatto":…, "righe":[…], "troncata":…, "interrotta":…}
+// ("espressione":… in place of the first two for an expression, "nodi" "passo" or "esatti"
+// always): every number as its exact text, null where the table says "n.d."; the reason
+// (TrueValueReasonWord) null where there is a value or the kind says why not.
 std::string TableJson(const ConvergenceTable& table, const CaseValues& values);
+
+// The note on standard error that says why the true value is "n.d.": the budget that ran out,
+// the quadrature that cannot vouch, the function not real at a node; none for the other kinds,
+// whose cell says it.
+std::optional<std::string> TrueValueNote(const TrueValue& truth, std::chrono::nanoseconds budget);
+
+// Seconds as the tool writes them: "5", "0.25", "0.001" (to the millisecond, at least one).
+std::string SecondsText(std::chrono::nanoseconds time);
 
 }  // namespace integrale

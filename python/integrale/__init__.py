@@ -6,8 +6,9 @@ theirs, computed in the x87 80-bit format that NumPy calls ``numpy.longdouble``.
 - `trapezoid`, `midpoint`, `simpson` and `rules` take numbers (or texts), broadcast over NumPy
   arrays and return ``numpy.longdouble``;
 - `text_rules` takes the texts of one case and gives the results as texts;
-- `table`, `exact`, `exact_kind` and `failing_node` give the convergence table, the true value
-  and the node where a calculation fails;
+- `table`, `exact`, `exact_kind`, `exact_result` and `failing_node` give the convergence table,
+  the true value (within ``exact_budget=`` seconds, and why there is none) and the node where a
+  calculation fails;
 - `quad` gives the integral to a tolerance, as SciPy's ``quad`` does, on finite and infinite
   intervals;
 - `batch` answers a table of cases of texts as ``integrale-cli --batch`` does, and
@@ -31,23 +32,24 @@ from ._errors import (ConvertError, Error, ExpressionError, FloatOverflowError,
 from ._integrand import Integrand
 from ._rules import Rules, midpoint, rules, simpson, trapezoid
 from ._texts import TextRules, text_rules
-from ._analysis import FailingNode, exact, exact_kind, failing_node, table
+from ._analysis import (ExactResult, FailingNode, exact, exact_kind, exact_result, failing_node,
+                        table)
 from ._batch import batch
 from ._quad import IntegrationWarning, Quad, quad
 
 __all__ = [
     "__version__",
     "trapezoid", "midpoint", "simpson", "rules", "Rules", "text_rules", "TextRules",
-    "table", "exact", "exact_kind", "failing_node", "FailingNode", "batch", "Integrand",
-    "quad", "Quad", "IntegrationWarning",
+    "table", "exact", "exact_kind", "exact_result", "ExactResult", "failing_node", "FailingNode",
+    "batch", "Integrand", "quad", "Quad", "IntegrationWarning",
     "Error", "ZeroDivideError", "FloatOverflowError", "InvalidOperationError", "ConvertError",
     "ExpressionError", "OutOfMemoryError",
 ]
 
 # The public classes and functions are shown, documented and pickled under the package's name.
 for _public in (Error, ZeroDivideError, FloatOverflowError, InvalidOperationError, ConvertError,
-                ExpressionError, OutOfMemoryError, Rules, TextRules, FailingNode, Integrand,
-                Quad, IntegrationWarning):
+                ExpressionError, OutOfMemoryError, Rules, TextRules, ExactResult, FailingNode,
+                Integrand, Quad, IntegrationWarning):
     _public.__module__ = __name__
 del _public
 

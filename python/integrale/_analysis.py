@@ -26,6 +26,20 @@ class FailingNode(NamedTuple):
     """The error's message."""
 
 
+class ExactResult(NamedTuple):
+    """The true value of an integral, whether there is one, and why not."""
+
+    value: np.longdouble
+    """The integral; NaN unless ``kind`` is ``"value"``."""
+    kind: str
+    """``"value"``, ``"none"``, ``"divergent"``, ``"out of range"`` or ``"not available"``, as
+    `exact_kind` gives it."""
+    reason: str | None
+    """Why there is no value, where the kind does not say it all: ``"over budget"``,
+    ``"not vouched"``, ``"not real"``, ``"out of range"``, ``"function"``; None beside a value
+    and for the kinds ``"none"`` and ``"divergent"``."""
+
+
 class _Case(NamedTuple):
     """One case's numbers and its integrand in place of the choice, if any."""
 
@@ -50,20 +64,28 @@ def _case(choice: Any, a: Any, b: Any, exponent: Any) -> _Case:
 
 
 def exact(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
-          exponent: npt.ArrayLike | None = None, *,
+          exponent: npt.ArrayLike | None = None, *, exact_budget: float = 5.0,
           workers: int | None = None) -> np.longdouble:
-    return exact_kind(choice, a, b, exponent, workers=workers)[1]
+    return exact_result(choice, a, b, exponent, exact_budget=exact_budget, workers=workers).value
 
 
 def exact_kind(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
-               exponent: npt.ArrayLike | None = None, *, workers: int | None = None,
-               ) -> tuple[str, np.longdouble]:
+               exponent: npt.ArrayLike | None = None, *, exact_budget: float = 5.0,
+               workers: int | None = None) -> tuple[str, np.longdouble]:
+    answer = exact_result(choice, a, b, exponent, exact_budget=exact_budget, workers=workers)
+    return answer.kind, answer.value
+
+
+def exact_result(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
+                 exponent: npt.ArrayLike | None = None, *, exact_budget: float = 5.0,
+                 workers: int | None = None) -> ExactResult:
+    seconds = _checks.budget(exact_budget)
     threads = _checks.threads(workers)
     case = _case(choice, a, b, exponent)
-    kind, value = _core.exact(*case, threads)
+    kind, value, reason = _core.exact(*case, seconds, threads)
     if kind != _core.ExactKind.VALUE:
-        return _native.kind_word(kind), np.longdouble("nan")
-    return _native.kind_word(kind), value
+        value = np.longdouble("nan")
+    return ExactResult(value, _native.kind_word(kind), _native.reason_word(reason))
 
 
 exact.__doc__ = _docs.analysis_doc(
@@ -73,13 +95,16 @@ exact.__doc__ = _docs.analysis_doc(
     (computed in higher precision where the closed form cancels, by quadrature for choice 4).
     An expression's is the same expression in 50-digit arithmetic, integrated by
     double-exponential quadrature; it is given only where the quadrature vouches for 2 units
-    of the last bit. A function of the caller's has none here: only the rules evaluate it.""",
-    ["choice", "a, b", "exponent", "workers"],
+    of the last bit. Where one quadrature of [a, b] cannot, the interval is cut at the zeros of
+    the arguments of abs, sqrt, ln and log10, and a piece that does not converge is halved,
+    within ``exact_budget``. A function of the caller's has none here: only the rules evaluate
+    it.""",
+    ["choice", "a, b", "exponent", "exact_budget", "workers"],
     """    numpy.longdouble
         The integral; NaN where there is none: the root of choice 1 outside [-2, 2], a
         divergent integral (x**n with n <= -1 over an interval that holds 0), a value beyond
         the 80-bit range, or an integral that is not available. `exact_kind` tells these
-        apart.""",
+        apart, and `exact_result` says why a value is not available.""",
     """    >>> import integrale
     >>> integrale.exact(3, -1, 1)
     1.4936482656248540508
@@ -89,7 +114,7 @@ exact.__doc__ = _docs.analysis_doc(
     nan""")
 exact_kind.__doc__ = _docs.analysis_doc(
     "The true value of the integral, and whether there is one.",
-    ["choice", "a, b", "exponent", "workers"],
+    ["choice", "a, b", "exponent", "exact_budget", "workers"],
     """    kind : str
         ``"value"``; ``"none"`` where choice 1's root leaves [-2, 2]; ``"divergent"``;
         ``"out of range"`` where the value is beyond the 80-bit range; ``"not available"``
@@ -101,6 +126,23 @@ exact_kind.__doc__ = _docs.analysis_doc(
     ('divergent', nan)
     >>> integrale.exact_kind(lambda x: x * x, 0, 1)
     ('not available', nan)""")
+exact_result.__doc__ = _docs.analysis_doc(
+    "The true value of the integral, whether there is one, and why not.",
+    ["choice", "a, b", "exponent", "exact_budget", "workers"],
+    """    ExactResult
+        ``ExactResult(value, kind, reason)``: the value and kind as `exact_kind` gives them,
+        and the reason where the kind does not say it all: ``"over budget"`` when
+        ``exact_budget`` ran out, ``"not vouched"`` when the quadrature cannot vouch for 2
+        units of the last bit, ``"not real"`` when the expression is not real or not finite
+        at a node, ``"out of range"``, ``"function"`` for a function of the caller's; None
+        beside a value.""",
+    """    >>> import integrale
+    >>> integrale.exact_result("abs(x)", -1, 2)
+    ExactResult(value=2.5, kind='value', reason=None)
+    >>> integrale.exact_result("sqrt(x)", -1, 1).reason
+    'not real'
+    >>> integrale.exact_result("x^x^x^x^x^x^x^x", 0.5, 1, exact_budget=0.001).reason
+    'over budget'""")
 
 
 def failing_node(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
@@ -120,15 +162,16 @@ def failing_node(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.Arra
 
 def table(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
           doublings: int, exponent: npt.ArrayLike | None = None, *, nodes: Nodes = "exact",
-          workers: int | None = None) -> Any:
+          exact_budget: float = 5.0, workers: int | None = None) -> Any:
     placement = _checks.nodes(nodes)
+    seconds = _checks.budget(exact_budget)
     threads = _checks.threads(workers)
     case = _case(choice, a, b, exponent)
     steps = _numbers.scalar_integer(n, "n")
     doublings = _checks.integer_in(doublings, "doublings", 0, _MOST_DOUBLINGS)
     answer = _native.table_columns(_core.table(case.choice, case.exponent, case.a, case.b,
                                                steps, doublings, case.integrand, placement,
-                                               threads))
+                                               seconds, threads))
     columns = dict(answer.columns)
     rows = len(columns["n"])
     try:
@@ -141,6 +184,7 @@ def table(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
     frame = pd.DataFrame({name: pd.Series(columns[name], dtype=kind)
                           for name, kind in _native.TABLE_COLUMNS})
     frame.attrs["exact_kind"] = answer.exact_kind
+    frame.attrs["exact_reason"] = answer.exact_reason
     frame.attrs["cut_short"] = answer.cut_short
     frame.attrs["nodes"] = nodes
     return frame
@@ -166,7 +210,7 @@ table.__doc__ = _docs.analysis_doc(
 
     The rows end early where 2**k N leaves the 32 bits of N. A row whose calculation fails
     has its error and no figure of the rules.""",
-    ["choice", "a, b", "n", "doublings", "exponent", "nodes", "workers"],
+    ["choice", "a, b", "n", "doublings", "exponent", "nodes", "exact_budget", "workers"],
     """    pandas.DataFrame or numpy.ndarray
         One row per N, with the columns ``n``; the rules ``trapezoid``, ``midpoint``,
         ``simpson``; the estimates of their errors that cost no evaluation,
@@ -177,8 +221,9 @@ table.__doc__ = _docs.analysis_doc(
         ``trapezoid_error``, ``midpoint_error``, ``simpson_error``; and the ``error_class``
         and ``error`` of a row that fails (``""`` elsewhere). Every figure is
         ``numpy.longdouble``, NaN where the row has none. A DataFrame when pandas is
-        installed (``attrs`` holds ``exact_kind``, ``cut_short``, whether the rows ended
-        early, and ``nodes``, the placement the rules used), else a NumPy structured array.""",
+        installed (``attrs`` holds ``exact_kind``; ``exact_reason``, why the true value is
+        missing, as `exact_result` gives it, or None; ``cut_short``, whether the rows ended
+        early; and ``nodes``, the placement the rules used), else a NumPy structured array.""",
     """    >>> import integrale
     >>> rows = integrale.table(3, -1, 1, 4, 2)
     >>> rows["n"].tolist()

@@ -5,6 +5,7 @@ _numbers.)"""
 
 from __future__ import annotations
 
+import math
 import os
 from typing import Any, Sequence
 
@@ -60,6 +61,21 @@ def one_of(value: Any, name: str, words: Sequence[str]) -> str:
         listed = ", ".join(repr(w) for w in words)
         raise ValueError(f"{name} must be one of {listed}, not {value!r}")
     return str(value)
+
+
+def budget(value: Any) -> float:
+    """The seconds of ``exact_budget=``: a positive real number (never a bool or a text); infinity
+    is no limit."""
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, (int, float, np.integer,
+                                                                     np.floating)):
+        raise TypeError(f"exact_budget must be a number of seconds, not {type_name(value)}")
+    try:
+        seconds = float(value)
+    except OverflowError:  # an integer beyond floats: seconds beyond any wait
+        seconds = math.inf
+    if not seconds > 0:
+        raise ValueError(f"exact_budget must be a positive number of seconds, not {value!r}")
+    return seconds
 
 
 #: The words of ``nodes=``, the core's NodePlacement names in lower case: "walk", "exact".

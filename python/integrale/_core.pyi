@@ -68,6 +68,16 @@ class ExactKind(_Enumeration):
     OUT_OF_RANGE: ClassVar[ExactKind]
     NOT_AVAILABLE: ClassVar[ExactKind]
 
+class ExactReason(_Enumeration):
+    __members__: ClassVar[dict[str, ExactReason]]
+    NONE: ClassVar[ExactReason]
+    OUT_OF_RANGE: ClassVar[ExactReason]
+    NOT_VOUCHED: ClassVar[ExactReason]
+    NOT_REAL: ClassVar[ExactReason]
+    OVER_BUDGET: ClassVar[ExactReason]
+    STOPPED: ClassVar[ExactReason]
+    FUNCTION: ClassVar[ExactReason]
+
 class ColumnKind(_Enumeration):
     __members__: ClassVar[dict[str, ColumnKind]]
     STEPS: ClassVar[ColumnKind]
@@ -123,14 +133,14 @@ def parse_integers(texts: Sequence[str]) -> tuple[_Integers, list[Failure]]: ...
 def integer_text_error(text: str) -> tuple[ErrorClass, str]: ...
 def real_text_error(text: str) -> tuple[ErrorClass, str]: ...
 def exact(choice: int | None, exponent: int | None, a: npt.ArrayLike, b: npt.ArrayLike,
-          integrand: _Integrand = None, threads: int = 0,
-          ) -> tuple[ExactKind, np.longdouble]: ...
+          integrand: _Integrand = None, budget: float = 5.0, threads: int = 0,
+          ) -> tuple[ExactKind, np.longdouble, ExactReason]: ...
 def failing_node(choice: int | None, exponent: int | None, a: npt.ArrayLike, b: npt.ArrayLike, steps: int,
                  integrand: _Integrand = None, nodes: NodePlacement = ..., threads: int = 0,
                  ) -> tuple[np.longdouble, ErrorClass, str] | None: ...
 def table(choice: int | None, exponent: int | None, a: npt.ArrayLike, b: npt.ArrayLike, steps: int,
           doublings: int, integrand: _Integrand = None, nodes: NodePlacement = ...,
-          threads: int = 0,
+          budget: float = 5.0, threads: int = 0,
           ) -> dict[str, object]: ...
 def format_real(value: npt.ArrayLike) -> str: ...
 QUAD_METHODS: tuple[str, ...]

@@ -133,6 +133,9 @@ _ANALYSIS_PARAMETERS = {
     "nodes": """    nodes : {{"exact", "walk"}}, optional
         How the rules place their nodes, as in `rules`: ``"exact"`` (default) each from its
         index, ``"walk"`` as the calculator walks them.""",
+    "exact_budget": """    exact_budget : float, optional
+        The seconds an expression's true value may take, 5 by default; ``math.inf`` is no
+        limit. Past them the value is not available, for the reason ``"over budget"``.""",
     "workers": """    workers : int, optional
         The number of threads, as in `rules`.""",
 }
@@ -142,7 +145,9 @@ def analysis_doc(summary: str, parameters: list[str], returns: str, examples: st
          out_of_range: str = "an integer does not fit in 32 bits", of_what: str = "") -> str:
     """A numpydoc docstring of one of the analysis functions, from its own parts."""
     listed = "\n".join(_ANALYSIS_PARAMETERS[name] for name in parameters).format(of_what=of_what)
-    not_valid = "``nodes`` or ``workers``" if "nodes" in parameters else "``workers``"
+    checked = [f"``{name}``" for name in ("nodes", "exact_budget", "workers") if name in parameters]
+    not_valid = " or ".join([", ".join(checked[:-1]), checked[-1]] if len(checked) > 1
+                            else checked)
     return f"""{summary}
 
     Parameters

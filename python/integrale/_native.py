@@ -40,6 +40,14 @@ def kind_word(kind: _core.ExactKind) -> str:
     return kind.name.lower().replace("_", " ")
 
 
+def reason_word(reason: _core.ExactReason) -> str | None:
+    """The word of an ExactReason, as exact_result and a table's attrs give it: "over budget";
+    None for NONE."""
+    if reason == _core.ExactReason.NONE:
+        return None
+    return reason.name.lower().replace("_", " ")
+
+
 #: The answer's columns of _core.batch_columns, in its order: the three results, and the error's
 #: class and message.
 BATCH_COLUMNS = ("trapezoid", "midpoint", "simpson", "error_class", "error")
@@ -70,6 +78,7 @@ class TableColumns(NamedTuple):
 
     columns: dict[str, npt.NDArray[np.generic] | list[str]]
     exact_kind: str
+    exact_reason: str | None
     cut_short: bool
 
 
@@ -77,7 +86,8 @@ def table_columns(raw: dict[str, Any]) -> TableColumns:
     """The core's table, its columns those of TABLE_COLUMNS; the true value's column is NaN
     where there is none."""
     columns = {name: raw[name] for name, _ in TABLE_COLUMNS}
-    return TableColumns(columns, kind_word(raw["exact_kind"]), bool(raw["cut_short"]))
+    return TableColumns(columns, kind_word(raw["exact_kind"]), reason_word(raw["exact_reason"]),
+                        bool(raw["cut_short"]))
 
 
 def expression_bytes(text: str) -> bytes:

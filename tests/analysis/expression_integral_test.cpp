@@ -6,13 +6,17 @@
 
 #include <boost/math/constants/constants.hpp>
 #include <boost/multiprecision/mpfr.hpp>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "analysis/integrand_choices.h"
 #include "base/real.h"
+#include "engine/call_limits.h"
+#include "engine/stop_request.h"
 #include "expression/compile_expression.h"
 
 namespace integrale {
@@ -59,6 +63,16 @@ TEST(ExpressionIntegral, GivesClosedFormsWithin2Ulps) {
       {"arcsen(x)", 0, 1, Wide(pi / 2 - 1)},
       {"x^7", 1, 0, Wide(Wide(-1) / 8)},  // b < a: the negative
       {"1E-3000*x", 0, 1, Wide("5e-3001")},
+      // In pieces: many periods, a wide hump, kinks cut at the zeros of abs's argument.
+      {"sin(x)", 0, 50, Wide(1 - cos(Wide(50)))},
+      {"1/(1+x^2)", -100, 100, Wide(2 * atan(Wide(100)))},
+      {"cos(x)^2", 0, 1000, Wide(500 + sin(Wide(2000)) / 4)},
+      {"abs(x)", -1, 2, Wide(Wide(5) / 2)},
+      {"abs(x)", -1, 1, Wide(1)},
+      {"ln(abs(x))", -1, 1, Wide(-2)},  // the middle node on the singularity
+      {"sqrt(abs(x-0.3))", 0, 1,
+       Wide(2 * (pow(Wide(0.3L), Wide(1.5)) + pow(1 - Wide(0.3L), Wide(1.5))) / 3)},
+      {"abs(x)", 2, -1, Wide(Wide(-5) / 2)},
   };
   for (const Case& c : cases) {
     const ExpressionTrueValue truth = TruthOf(c.text, c.a, c.b);
@@ -66,6 +80,67 @@ TEST(ExpressionIntegral, GivesClosedFormsWithin2Ulps) {
     EXPECT_LE(UlpsFrom(truth.value, c.want), 2.0)
         << c.text << " over [" << double(c.a) << ", " << double(c.b) << "]";
   }
+}
+
+// x^x^…^x, right-associated, of the given height: each level an MPFR power, slow to evaluate.
+std::string Tower(int height) {
+  std::string text = "x";
+  for (int i = 1; i < height; ++i) {
+    text += "^x";
+  }
+  return text;
+}
+
+TEST(ExpressionIntegral, SaysWhyThereIsNoValue) {
+  struct Case {
+    std::string text;
+    Real a, b;
+    std::chrono::nanoseconds budget;
+    ExpressionTruth truth;
+    TrueValueReason reason;
+  };
+  ResetFloatEnvironment();
+  const std::chrono::nanoseconds plenty = kDefaultTruthBudget;
+  const Case cases[] = {
+      {"1/x", -1, 1, plenty, ExpressionTruth::kNotAvailable, TrueValueReason::NotReal},  // at 0
+      {"sin(x)", -1, 1, plenty, ExpressionTruth::kNotAvailable, TrueValueReason::NotVouched},
+      {"sin(1/x)", -1, 2, plenty, ExpressionTruth::kNotAvailable, TrueValueReason::NotVouched},
+      {"sqrt(x)", -1, 1, plenty, ExpressionTruth::kNotAvailable, TrueValueReason::NotReal},
+      {"ln(x-1)", 0, 2, plenty, ExpressionTruth::kNotAvailable, TrueValueReason::NotReal},
+      {"exp(x)", 0, 12000, plenty, ExpressionTruth::kOutOfRange, TrueValueReason::OutOfRange},
+      {Tower(2047), 0.5L, 1, std::chrono::milliseconds(1), ExpressionTruth::kNotAvailable,
+       TrueValueReason::OverBudget},
+      {"x", 0, 1, std::chrono::nanoseconds(0), ExpressionTruth::kNotAvailable,
+       TrueValueReason::OverBudget},
+      {"x", 5, 5, std::chrono::nanoseconds(0), ExpressionTruth::kValue, TrueValueReason::None},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.text.substr(0, 20) + " over [" + std::to_string(double(c.a)) + ", " +
+                             std::to_string(double(c.b)) + "]";
+    const ExpressionTrueValue truth =
+        ExpressionIntegral(CompileExpression(c.text), c.a, c.b, {c.budget, nullptr});
+    EXPECT_EQ(c.truth, truth.truth) << name;
+    EXPECT_EQ(c.reason, truth.reason) << name;
+    EXPECT_TRUE(FloatEnvironmentIsStandard()) << name;
+  }
+}
+
+// A true value past its first tenth of a second reports its progress, and the caller's stop
+// request ends it with Stopped, the flags clear.
+TEST(ExpressionIntegral, ReportsProgressAndStopsWhenAsked) {
+  ResetFloatEnvironment();
+  const ExpressionProgram tower = CompileExpression(Tower(300));
+  int reports = 0;
+  const ExpressionTrueValue truth = ExpressionIntegral(
+      tower, 0.5L, 1,
+      {std::chrono::milliseconds(400), [&reports](std::chrono::nanoseconds) { ++reports; }});
+  EXPECT_EQ(TrueValueReason::OverBudget, truth.reason);
+  EXPECT_GE(reports, 1);
+
+  StopRequest stop([](void*) noexcept { return true; }, nullptr);
+  const ScopedCallLimits limits({&stop, std::nullopt});
+  EXPECT_THROW(ExpressionIntegral(tower, 0.5L, 1), Stopped);
+  EXPECT_TRUE(FloatEnvironmentIsStandard());
 }
 
 TEST(ExpressionIntegral, GivesNoValueItCannotVouchFor) {

@@ -1,5 +1,6 @@
 """integrale.table, exact and failing_node: the tool's table, true values and failing nodes."""
 
+import math
 import subprocess
 
 import numpy as np
@@ -66,7 +67,8 @@ def test_table_is_the_tools_table(cli, case):
 def test_table_columns_are_the_rules_and_their_differences(choice, a, b, sign):
     got = integrale.table(choice, a, b, 4, 5, nodes="walk")
     assert isinstance(got, pd.DataFrame) and got["trapezoid"].dtype == np.longdouble
-    assert got.attrs == {"exact_kind": "value", "cut_short": False, "nodes": "walk"}
+    assert got.attrs == {"exact_kind": "value", "exact_reason": None, "cut_short": False,
+                         "nodes": "walk"}
     n = got["n"].to_numpy()
     values = integrale.rules(choice, a, b, n, nodes="walk")
     for column, rule in zip(["trapezoid", "midpoint", "simpson"], values):
@@ -98,6 +100,55 @@ def test_exact_kinds(choice, a, b, exponent, kind):
     assert np.isnan(value) == (kind != "value")
     if kind == "value":
         assert real_bytes(integrale.exact(choice, a, b, exponent)) == real_bytes(value)
+
+
+# x^x^...^x, of 2047 levels: seconds for each of the quadrature's evaluations at 50 digits.
+TOWER = "^".join(["x"] * 2047)
+
+
+@pytest.mark.parametrize("choice,a,b,exponent,kind,reason", [
+    ("abs(x)", -1, 2, None, "value", None),          # cut at the kink
+    ("sqrt(x)", -1, 1, None, "not available", "not real"),
+    ("sin(x)", -1, 1, None, "not available", "not vouched"),  # 0: all cancellation
+    ("exp(x)", 0, 12000, None, "out of range", "out of range"),
+    (lambda x: x, 0, 1, None, "not available", "function"),
+    (5, -1, 1, -1, "divergent", None),
+    (5, 0, 2, 100000, "out of range", "out of range"),
+])
+def test_exact_results_say_why_there_is_no_value(choice, a, b, exponent, kind, reason):
+    got = integrale.exact_result(choice, a, b, exponent)
+    assert isinstance(got, integrale.ExactResult) and isinstance(got.value, np.longdouble)
+    assert (got.kind, got.reason) == (kind, reason)
+    assert np.isnan(got.value) == (kind != "value")
+    assert got.kind == integrale.exact_kind(choice, a, b, exponent)[0]
+    frame = integrale.table(choice, a, b, 4, 1, exponent)
+    assert (frame.attrs["exact_kind"], frame.attrs["exact_reason"]) == (kind, reason)
+
+
+def test_a_true_value_past_its_budget_is_not_available_over_budget():
+    assert integrale.exact_result(TOWER, 0.5, 1, exact_budget=0.001).reason == "over budget"
+    assert np.isnan(integrale.exact(TOWER, 0.5, 1, exact_budget=0.001))
+    frame = integrale.table(TOWER, 0.5, 1, 4, 1, exact_budget=0.001)
+    assert frame.attrs["exact_reason"] == "over budget" and frame["exact"].isna().all()
+    # A budget with room, or none, changes no value.
+    for budget in (60, 1e300, math.inf):
+        assert real_bytes(integrale.exact("abs(x)", -1, 2, exact_budget=budget)) == real_bytes(
+            np.longdouble(2.5))
+
+
+@pytest.mark.parametrize("budget,exception,message", [
+    (0, ValueError, "exact_budget must be a positive number of seconds, not 0"),
+    (-1.5, ValueError, "exact_budget must be a positive number of seconds, not -1.5"),
+    (math.nan, ValueError, "exact_budget must be a positive number of seconds, not nan"),
+    ("5", TypeError, "exact_budget must be a number of seconds, not str"),
+    (True, TypeError, "exact_budget must be a number of seconds, not bool"),
+    (None, TypeError, "exact_budget must be a number of seconds, not NoneType"),
+])
+def test_a_budget_that_is_no_time_is_refused(budget, exception, message):
+    for call in (lambda: integrale.exact_result(3, 0, 1, exact_budget=budget),
+                 lambda: integrale.table(3, 0, 1, 4, 1, exact_budget=budget)):
+        with pytest.raises(exception, match=message):
+            call()
 
 
 def test_exact_values_against_closed_forms():

@@ -27,6 +27,10 @@ LONG_CALLS = [
     ("many cases on one thread",
      lambda: integrale.midpoint(2, 0.5, 30, np.full(2000, LONG // 2000), workers=1)),
     ("the table", lambda: integrale.table(2, 0.5, 30, 2**14, 12)),
+    # x^x^...^x of 2047 levels: its true value is seconds an evaluation at 50 digits.
+    ("a true value", lambda: integrale.exact("^".join(["x"] * 2047), 0.5, 1, exact_budget=60)),
+    ("the table's true value",
+     lambda: integrale.table("^".join(["x"] * 2047), 0.5, 1, 4, 1, exact_budget=60)),
     ("the failing node", lambda: integrale.failing_node(3, -1, 1, LONG)),
     ("texts", lambda: integrale.text_rules("3", "-1", "1", str(LONG))),
     ("a batch", lambda: integrale.batch([["3", "", "-1", "1", "100000"]] * 500)),

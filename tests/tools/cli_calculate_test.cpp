@@ -243,6 +243,18 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
        "--tolleranza vuole un numero positivo e finito, non «1E5000»"},
       {{"-a", "0", "-b", "1", "--adattiva", "--tolleranza", "1e-6x"},
        "--tolleranza vuole un numero positivo e finito, non «1e-6x»"},
+      {{"-a", "0", "-b", "1", "--tabella", "1", "--limite-esatto", "0"},
+       "--limite-esatto vuole un numero di secondi maggiore di 0 e al più 86400, non «0»"},
+      {{"-a", "0", "-b", "1", "--tabella", "1", "--limite-esatto", "0.0000000001"},
+       "--limite-esatto vuole un numero di secondi maggiore di 0 e al più 86400, non "
+       "«0.0000000001»"},
+      {{"-a", "0", "-b", "1", "--tabella", "1", "--limite-esatto", "1,5"},
+       "--limite-esatto vuole un numero di secondi maggiore di 0 e al più 86400, non «1,5»"},
+      {{"-a", "0", "-b", "1", "--tabella", "1", "--limite-esatto", "86400.5"},
+       "--limite-esatto vuole un numero di secondi maggiore di 0 e al più 86400, non «86400.5»"},
+      {{"-a", "0", "-b", "1", "--tabella", "1", "--lim", "5."},
+       "--limite-esatto vuole un numero di secondi maggiore di 0 e al più 86400, non «5.»"},
+      {{"-a", "0", "-b", "1", "--limite-esatto", "5"}, "--limite-esatto vale solo con --tabella"},
   };
   for (const Case& c : cases) {
     const ProcessResult got = RunProcess(kCli, c.args);

@@ -324,19 +324,24 @@ TEST(ConvergenceTable, TheFiveWrittenAsExpressionsGiveTheirChoicesTables) {
 }
 
 // Where the quadrature cannot vouch for the expression's integral, the table says "n.d." and
-// measures no error against it; where the choice knows why there is none, the expression does
-// not.
+// measures no error against it, the JSON and standard error say why; where the choice knows why
+// there is none, the expression does not.
 TEST(ConvergenceTable, AnExpressionsTrueValueOnlyWhereItIsVouchedFor) {
   using testing::RunProcess;
   struct Case {
     const char* expression;
     const char* lower;
     const char* upper;
+    const char* reason;
+    const char* note;
   };
   const Case cases[] = {
-      {"abs(x)", "-1", "2"},      // a kink inside the interval
-      {"sin(1/x)", "-1", "2"},    // ever faster oscillation at 0, between nodes
-      {"sqrt(4-x*x)", "0", "3"},  // not real beyond 2: the choice says "nessuno"
+      // a pole inside: the pieces about it never converge
+      {"1/x", "-1", "2", "incerto", "la quadratura non lo garantisce"},
+      // ever faster oscillation at 0, between nodes
+      {"sin(1/x)", "-1", "2", "incerto", "la quadratura non lo garantisce"},
+      // not real beyond 2: the choice says "nessuno"
+      {"sqrt(4-x*x)", "0", "3", "non reale", "la funzione non è reale o non è finita in un nodo"},
   };
   for (const Case& c : cases) {
     const auto tsv = RunProcess(INTEGRALE_CLI, {"-e", c.expression, "-a", c.lower, "-b", c.upper,
@@ -353,6 +358,55 @@ TEST(ConvergenceTable, AnExpressionsTrueValueOnlyWhereItIsVouchedFor) {
     const nlohmann::json document = nlohmann::json::parse(json.out);
     EXPECT_TRUE(document.at("valore_esatto").is_null()) << c.expression;
     EXPECT_EQ("n.d.", document.at("tipo_valore_esatto")) << c.expression;
+    EXPECT_EQ(c.reason, document.at("motivo_valore_esatto")) << c.expression;
+    EXPECT_EQ(0u, tsv.err.find(std::string("integrale-cli: valore esatto n.d.: ") + c.note))
+        << c.expression << tsv.err;
+    EXPECT_EQ(tsv.err, json.err) << c.expression;
+  }
+}
+
+// The true value within its time, --limite-esatto: past it "n.d." with the reason "tempo" and a
+// note that names the option; a value, where there is one, has no reason. A kink cut, a wide
+// hump and many periods have values now.
+TEST(ConvergenceTable, TheTrueValueKeepsItsTimeAndSaysWhy) {
+  using testing::RunProcess;
+  std::string tower = "x";
+  for (int i = 1; i < 2047; ++i) {
+    tower += "^x";
+  }
+  struct Case {
+    std::string expression;
+    const char* lower;
+    const char* upper;
+    std::vector<std::string> budget;
+    const char* value;  // the exact text, or nullptr for none
+    const char* reason;
+  };
+  const Case cases[] = {
+      {tower, "0.5", "1", {"--limite-esatto", "0.001"}, nullptr, "tempo"},
+      {"abs(x)", "-1", "2", {}, "2.5", nullptr},
+      {"1/(1+x^2)", "-100", "100", {"--lim=10"}, "3.121593320216462762", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-e",    c.expression, "-a", c.lower, "-b",
+                                     c.upper, "--tabella",  "1",  "--json"};
+    args.insert(args.end(), c.budget.begin(), c.budget.end());
+    const auto got = RunProcess(INTEGRALE_CLI, args);
+    const std::string name = c.expression.substr(0, 10);
+    ASSERT_EQ(0, got.exit_code) << name << got.err;
+    const nlohmann::json document = nlohmann::json::parse(got.out);
+    EXPECT_FALSE(document.at("interrotta")) << name;
+    if (c.value == nullptr) {
+      EXPECT_TRUE(document.at("valore_esatto").is_null()) << name;
+      EXPECT_EQ(c.reason, document.at("motivo_valore_esatto")) << name;
+      EXPECT_EQ("integrale-cli: valore esatto n.d.: non trovato in 0.001 s (--limite-esatto)\n",
+                got.err)
+          << name;
+    } else {
+      EXPECT_EQ(c.value, document.at("valore_esatto")) << name;
+      EXPECT_TRUE(document.at("motivo_valore_esatto").is_null()) << name;
+      EXPECT_EQ("", got.err) << name;
+    }
   }
 }
 
