@@ -247,8 +247,9 @@ Estimate TanhSinh(Function& f, Real a, Real b, const AdaptiveTolerance& toleranc
 Estimate ExpSinh(Function& f, Real a, Real sign, const AdaptiveTolerance& tolerance) {
   // Not const: Boost 1.74 defines some of its const members without the const.
   static boost::math::quadrature::exp_sinh<Real> rule;
-  const Real lo = sign > 0 ? a : -kInfinity;
-  const Real hi = sign > 0 ? kInfinity : a;
+  // The open side of the interval stretches to infinity.
+  const Real lo = std::fmin(a, sign * kInfinity);
+  const Real hi = std::fmax(a, sign * kInfinity);
   const auto g = [&](Real t) -> Real {
     Real x = a + sign * t;
     return MoveInside(x, lo, hi) ? f(x) : 0;
@@ -334,8 +335,8 @@ Estimate GaussKronrodOver(Function& f, Real a, Real b, const AdaptiveTolerance& 
   if (std::isfinite(a) || std::isfinite(b)) {
     const Real end = std::isfinite(a) ? a : b;
     const Real sign = std::isfinite(a) ? 1 : -1;
-    const Real lo = std::isfinite(a) ? a : -kInfinity;
-    const Real hi = std::isfinite(a) ? kInfinity : b;
+    const Real lo = std::fmin(end, sign * kInfinity);
+    const Real hi = std::fmax(end, sign * kInfinity);
     Function g = [&](Real t) -> Real {
       const Real s = 1 / (1 - t);
       Real x = end + sign * (t * s);

@@ -74,6 +74,29 @@ TEST(AdaptiveIntegral, MeetsTheToleranceWithinItsOwnEstimate) {
   }
 }
 
+// A pole at an end other than 0: the nodes within a unit of the last bit of it are one number,
+// and the integral beyond that number is out of 80 bits' reach. The end is never evaluated, and
+// the estimate owns what the nodes cannot see.
+TEST(AdaptiveIntegral, NeverEvaluatesAPoleAtAnEndAndOwnsWhatItCannotSee) {
+  struct Case {
+    const char* text;
+    Real a, b;
+    Wide want;
+  };
+  const Wide pi = boost::math::constants::pi<Wide>();
+  const Case cases[] = {
+      {"1/sqrt(1-x)", 0, 1, Wide(2)},   {"1/sqrt(x-1)", 1, 2, Wide(2)},
+      {"1/(sqrt(x-1)*x)", 1, kInf, pi}, {"1/(sqrt(-1-x)*x^2)", -kInf, -1, pi / 2},
+      {"ln(2-x)", 1, 2, Wide(-1)},
+  };
+  ResetFloatEnvironment();
+  for (const Case& c : cases) {
+    const AdaptiveOutcome q = QuadOf(c.text, c.a, c.b);
+    ASSERT_TRUE(q.Ok()) << c.text << ": " << q.failure->message;
+    EXPECT_LE(abs(Wide(q.value) - c.want), Wide(q.error)) << c.text;
+  }
+}
+
 TEST(AdaptiveIntegral, ReportsTheWindowsErrorAtTheFailingNode) {
   struct Case {
     const char* text;
