@@ -66,7 +66,7 @@ class Evaluator {
       : integrand_(integrand), note_(note), stop_(stop), far_out_(far_out) {}
 
   Real operator()(Real x) {
-    // The nodes moved inside next to an end (MoveInside) are one number, asked for by turns
+    // The nodes moved inside next to an end (Inside) are one number, asked for by turns
     // with the nodes of the other end: the two values last asked for are kept.
     if (recent_[0].x == x) {
       return recent_[0].y;
@@ -207,18 +207,46 @@ bool Meets(const Estimate& e, const AdaptiveTolerance& tolerance) {
   return e.error <= std::fmax(tolerance.absolute, tolerance.relative * std::fabs(e.value));
 }
 
-// A node that rounds onto an end of (lo, hi), or past it, is moved to the nearest number inside:
-// its weight keeps the integral next to the end (dropped, a node of weight w would take w·f
-// away, some units of the last bit of f there on a long interval far from 0), and no end is
-// evaluated. False where (lo, hi) holds no number.
-bool MoveInside(Real& x, Real lo, Real hi) {
-  if (x <= lo) {
-    x = std::nextafter(lo, hi);
-  } else if (x >= hi) {
-    x = std::nextafter(hi, lo);
+// The integrand on the open interval (lo, hi), either end possibly infinite. A node that rounds
+// onto an end, or past it, is moved to the nearest number inside: its weight keeps the integral
+// next to the end (dropped, a node of weight w would take w·f away, some units of the last bit of
+// f there on a long interval far from 0), and no end is evaluated. Next to an end other than 0
+// the double-exponential rules put many nodes onto that one number, more than half of all on
+// [−1, 1]: its value is asked for once.
+class Inside {
+ public:
+  Inside(Function& f, Real lo, Real hi)
+      : f_(f),
+        ends_{lo, hi},
+        inner_{std::nextafter(lo, hi), std::nextafter(hi, lo)},
+        empty_(!(inner_[0] < hi)) {}
+
+  Real operator()(Real x) {
+    if (empty_) {
+      return 0;  // no number lies between the ends
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (i == 0 ? x <= inner_[0] : x >= inner_[1]) {
+        if (!known_[i]) {
+          const Real y = f_(inner_[i]);
+          // NaN: not known yet (SharedNodes), asked again on the next run.
+          known_[i] = !std::isnan(y);
+          values_[i] = y;
+        }
+        return values_[i];
+      }
+    }
+    return f_(x);
   }
-  return lo < x && x < hi;
-}
+
+ private:
+  Function& f_;
+  std::array<Real, 2> ends_;
+  std::array<Real, 2> inner_;
+  std::array<bool, 2> known_{false, false};
+  std::array<Real, 2> values_{0, 0};
+  bool empty_;
+};
 
 // Over [−1, 1] with the complement tc of each abscissa t (1 − t for t > 0, −(1 + t) below), so
 // that the nodes near a and b are placed from the end they are near, with all their digits.
@@ -227,6 +255,7 @@ Estimate TanhSinh(Function& f, Real a, Real b, const AdaptiveTolerance& toleranc
   static boost::math::quadrature::tanh_sinh<Real> rule;
   const Real middle = a / 2 + b / 2;
   const Real half_width = b / 2 - a / 2;
+  Inside inside(f, a, b);
   const auto g = [&](Real t, Real tc) -> Real {
     Real x = middle + half_width * t;
     if (t < -0.5L) {
@@ -234,7 +263,7 @@ Estimate TanhSinh(Function& f, Real a, Real b, const AdaptiveTolerance& toleranc
     } else if (t > 0.5L) {
       x = b - half_width * tc;
     }
-    return MoveInside(x, a, b) ? f(x) : 0;
+    return inside(x);
   };
   Estimate e;
   e.value = half_width * rule.integrate(g, BoostTolerance(tolerance), &e.error, &e.l1);
@@ -250,9 +279,10 @@ Estimate ExpSinh(Function& f, Real a, Real sign, const AdaptiveTolerance& tolera
   // The open side of the interval stretches to infinity.
   const Real lo = std::fmin(a, sign * kInfinity);
   const Real hi = std::fmax(a, sign * kInfinity);
+  Inside inside(f, lo, hi);
   const auto g = [&](Real t) -> Real {
     Real x = a + sign * t;
-    return MoveInside(x, lo, hi) ? f(x) : 0;
+    return inside(x);
   };
   Estimate e;
   e.value = rule.integrate(g, BoostTolerance(tolerance), &e.error, &e.l1);
@@ -290,7 +320,8 @@ Piece KronrodPiece(Function& g, Real lo, Real hi) {
 // that many pieces add no rounding that the estimate does not show.
 Estimate GaussKronrod(Function& f, Real lo, Real hi, const AdaptiveTolerance& tolerance) {
   // A node of a piece next to an end can round onto it.
-  Function g = [&](Real t) -> Real { return MoveInside(t, lo, hi) ? f(t) : 0; };
+  Inside inside(f, lo, hi);
+  Function g = std::ref(inside);
   std::priority_queue<Piece> pieces;
   pieces.push(KronrodPiece(g, lo, hi));
   Real value = pieces.top().estimate.value;
@@ -337,10 +368,11 @@ Estimate GaussKronrodOver(Function& f, Real a, Real b, const AdaptiveTolerance& 
     const Real sign = std::isfinite(a) ? 1 : -1;
     const Real lo = std::fmin(end, sign * kInfinity);
     const Real hi = std::fmax(end, sign * kInfinity);
+    Inside inside(f, lo, hi);
     Function g = [&](Real t) -> Real {
       const Real s = 1 / (1 - t);
       Real x = end + sign * (t * s);
-      return MoveInside(x, lo, hi) ? f(x) * (s * s) : 0;
+      return inside(x) * (s * s);
     };
     return GaussKronrod(g, 0, 1, tolerance);
   }
@@ -356,7 +388,7 @@ Estimate GaussKronrodOver(Function& f, Real a, Real b, const AdaptiveTolerance& 
 // that number and the end (2·√gap for 1/√(b − x) at a gap of 10^−19: some 10^−10) is missed alike
 // by every level of the rule, so that no difference of levels shows it. Where the integrand grows
 // between the two nodes nearest an end, twice |f|·gap at the nearest joins the estimate; where it
-// does not, it is bounded there and the nodes moved inside (MoveInside) hold that integral.
+// does not, it is bounded there and the nodes moved inside (Inside) hold that integral.
 class EndGaps {
  public:
   EndGaps(Real a, Real b) : ends_{a, b} {}

@@ -84,6 +84,29 @@ QuadArrays RunQuad(const FlatArray<std::int32_t>& choice, const FlatArray<std::i
           std::move(method), std::move(reached), std::move(failed)};
 }
 
+// One integral on the calling thread, its own evaluations shared where they are costly: the
+// common call, without the arrays of many.
+py::tuple RunOneQuad(std::optional<std::int32_t> choice, std::optional<std::int32_t> exponent,
+                     const FlatArray<Real>& a, const FlatArray<Real>& b,
+                     const py::object& integrand, Real epsabs, Real epsrel, std::size_t limit,
+                     unsigned threads) {
+  const CallIntegrand f(integrand);
+  const CaseIntegrand what = f.IntegrandOr(choice, exponent);
+  const Real lower = RealOf(a);
+  const Real upper = RealOf(b);
+  const AdaptiveTolerance tolerance{epsabs, epsrel, limit};
+  const AdaptiveOutcome q = Unlocked(
+      threads, [&] { return AdaptiveIntegral(what, lower, upper, tolerance); }, &f);
+  py::object failure = py::none();
+  if (q.failure) {
+    failure =
+        py::make_tuple(0, q.failure->error_class, q.failure->Text(),
+                       q.failure->failing_node ? ScalarOf(*q.failure->failing_node) : py::none());
+  }
+  return py::make_tuple(ScalarOf(q.value), ScalarOf(q.error), q.evaluations,
+                        static_cast<int>(q.method), q.reached, failure);
+}
+
 }  // namespace
 
 void init_quad(py::module_& m) {
@@ -101,6 +124,11 @@ void init_quad(py::module_& m) {
         "estimates, the evaluations, the methods (indices into QUAD_METHODS), whether each met "
         "the tolerance, and the failures as (index, ErrorClass, error, failing node or None), "
         "in index order.");
+  m.def("run_one_quad", &RunOneQuad, py::arg("choice"), py::arg("exponent"), py::arg("a"),
+        py::arg("b"), py::arg("integrand"), py::arg("epsabs"), py::arg("epsrel"), py::arg("limit"),
+        py::arg("threads") = 0,
+        "One integral to a tolerance: (value, error, evaluations, method, reached, failure or "
+        "None), the choice and the exponent read only where the integrand is None.");
 }
 
 }  // namespace integrale

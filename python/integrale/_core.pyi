@@ -149,3 +149,8 @@ def run_quad(choice: npt.ArrayLike, exponent: npt.ArrayLike, a: npt.ArrayLike, b
              ) -> tuple[_Reals, _Reals, npt.NDArray[np.uint64], npt.NDArray[np.uint8],
                         npt.NDArray[np.bool_],
                         list[tuple[int, ErrorClass, str, np.longdouble | None]]]: ...
+def run_one_quad(choice: int | None, exponent: int | None, a: npt.ArrayLike, b: npt.ArrayLike,
+                 integrand: _Integrand, epsabs: float, epsrel: float, limit: int,
+                 threads: int = 0,
+                 ) -> tuple[np.longdouble, np.longdouble, int, int, bool,
+                            tuple[int, ErrorClass, str, np.longdouble | None] | None]: ...

@@ -131,25 +131,21 @@ def _one_int32(value: Any) -> bool:
 
 def _one_integral(choice: Any, exponent: Any, integrand: Any, a: Any, b: Any,
                   tolerance: tuple[float, float, int], threads: int, coerce: bool) -> Quad:
-    choices = exponents = np.empty(0, dtype=np.int32)
     if integrand is None:
-        choices = _numbers.clamped_choices(np.array([choice], dtype=np.int32))
-        exponents = np.array([exponent], dtype=np.int32)
-    value, error, evaluations, method, reached, failures = _core.run_quad(
-        choices, exponents, np.array([a], dtype=np.longdouble),
-        np.array([b], dtype=np.longdouble), integrand, *tolerance, threads)
-    if failures:
-        _, cls, text, x = failures[0]
+        choice = int(_numbers.clamped_choices(choice))
+    value, error, evaluations, method, reached, failure = _core.run_one_quad(
+        choice, exponent, a, b, integrand, *tolerance, threads)
+    if failure is not None:
+        _, cls, text, x = failure
         if not coerce:
             raise error_of(cls, text, node=x)
         nan = np.longdouble("nan")
-        return Quad(nan, nan, int(evaluations[0]), _core.QUAD_METHODS[method[0]], False,
-                    cls.name, text, nan if x is None else x)
-    if not reached[0]:
-        warnings.warn(f"the tolerance was not reached: the error estimate is {error[0]:.3g} for "
-                      f"the value {value[0]:.20g}", IntegrationWarning, stacklevel=3)
-    return Quad(value[0], error[0], int(evaluations[0]), _core.QUAD_METHODS[method[0]],
-                bool(reached[0]))
+        return Quad(nan, nan, evaluations, _core.QUAD_METHODS[method], False, cls.name, text,
+                    nan if x is None else x)
+    if not reached:
+        warnings.warn(f"the tolerance was not reached: the error estimate is {error:.3g} for "
+                      f"the value {value:.20g}", IntegrationWarning, stacklevel=3)
+    return Quad(value, error, evaluations, _core.QUAD_METHODS[method], reached)
 
 
 def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike | None = None,
