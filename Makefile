@@ -77,6 +77,7 @@ bench: deps
 	  $(BENCH_REPETITIONS) >> docs/performance.md
 	PYTHONPATH=build/release/python/site /usr/bin/python3 bench/quad_bench.py \
 	  $(BENCH_REPETITIONS) >> docs/performance.md
+	PYTHONPATH=build/release/python/site /usr/bin/python3 bench/truth_probe.py >> docs/performance.md
 	cat bench/performance_notes.md >> docs/performance.md
 
 screenshot: build

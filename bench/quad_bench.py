@@ -275,7 +275,34 @@ def main(repetitions):
     print()
     print("Out of reach in 80 bits, so left out of the 1e-18 row: " + "; ".join(
         f"{name}, {why}" for name, why in OUT_OF_REACH.items()) + ".")
+    shared_evaluations(repetitions)
     return 0
+
+
+# Integrands whose evaluations are costly enough that the cores share those of one integral.
+COSTLY = [
+    ("sin(x) + sin(2x) + … + sin(60x) on [0, 1]",
+     "(" + "+".join(f"sin({k}*x)" for k in range(1, 61)) + ")", 0, 1),
+    ("x^x^…^x, 100 levels, on [0.1, 1]", "x" + "^x" * 100, 0.1, 1),
+]
+
+
+def shared_evaluations(repetitions):
+    """One costly integral on one thread and on every core of the process: the same bits."""
+    cores = len(os.sched_getaffinity(0))
+    print(f"\n| One integral, costly integrand | Evaluations | One thread | {cores} cores | "
+          "Ratio | Same bits |")
+    print("|---|---|---|---|---|---|")
+    for name, text, a, b in COSTLY:
+        compiled = integrale.Integrand(text)
+        answers, times = {}, {}
+        for workers in (1, -1):
+            times[workers], answers[workers] = timed(
+                lambda: integrale.quad(compiled, a, b, workers=workers), repetitions)
+        same = answers[1].value.tobytes() == answers[-1].value.tobytes()
+        print(f"| {name} | {answers[1].evaluations} | {times[1] * 1e3:.2f} ms | "
+              f"{times[-1] * 1e3:.2f} ms | {times[1] / times[-1]:.2f} × | "
+              f"{'yes' if same else '**no**'} |")
 
 
 if __name__ == "__main__":
