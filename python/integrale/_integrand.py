@@ -166,17 +166,18 @@ def _node_function(function: NodeFunction) -> Callable[[npt.NDArray[np.longdoubl
     return values
 
 
-def integrand_of(choice: Any, exponent: Any) -> tuple[Any, Any, CoreIntegrand]:
+def integrand_of(choice: Any, exponent: Any, name: str = "choice",
+                 ) -> tuple[Any, Any, CoreIntegrand]:
     """The choice, the exponent and the core's integrand of a call: the choice and exponent as
     given (None is exponent 0) where the choice is one; else None, None and the expression or
-    function, with which an exponent cannot be given."""
+    function, with which an exponent cannot be given. The parameter's name is `name`."""
     if isinstance(choice, Integrand):
         integrand: CoreIntegrand = choice._compiled
     elif isinstance(choice, (str, bytes)):
         text = choice.decode("utf-8", "surrogateescape") if isinstance(choice, bytes) else choice
         if _is_choice_text(text):
             return choice, 0 if exponent is None else exponent, None
-        integrand = _compiled(str(text), "choice")
+        integrand = _compiled(str(text), name)
     elif callable(choice):
         integrand = _node_function(choice)
     else:

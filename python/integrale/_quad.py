@@ -157,7 +157,7 @@ def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike 
     if absolute == 0 and relative == 0:
         raise ValueError("epsabs and epsrel cannot both be 0")
     pieces = _checks.integer_in(limit, "limit", 1, 2**31 - 1)
-    choice, exponent, integrand = _integrand.integrand_of(f, exponent)
+    choice, exponent, integrand = _integrand.integrand_of(f, exponent, "f")
     if _one_number(a) and _one_number(b) and (
             integrand is not None or _one_int32(choice) and _one_int32(exponent)):
         return _one_integral(choice, exponent, integrand, a, b, (absolute, relative, pieces),

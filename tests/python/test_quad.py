@@ -83,6 +83,7 @@ BAD_ARGUMENTS = [
     (dict(b="x"), integrale.ConvertError, "b"),
     (dict(errors="ignore"), ValueError, "errors"),
     (dict(exponent=2), TypeError, "exponent"),
+    (dict(f="sin("), integrale.ExpressionError, "^f: "),
 ]
 
 
