@@ -216,10 +216,7 @@ bool Meets(const Estimate& e, const AdaptiveTolerance& tolerance) {
 class Inside {
  public:
   Inside(Function& f, Real lo, Real hi)
-      : f_(f),
-        ends_{lo, hi},
-        inner_{std::nextafter(lo, hi), std::nextafter(hi, lo)},
-        empty_(!(inner_[0] < hi)) {}
+      : f_(f), inner_{std::nextafter(lo, hi), std::nextafter(hi, lo)}, empty_(!(inner_[0] < hi)) {}
 
   Real operator()(Real x) {
     if (empty_) {
@@ -241,7 +238,6 @@ class Inside {
 
  private:
   Function& f_;
-  std::array<Real, 2> ends_;
   std::array<Real, 2> inner_;
   std::array<bool, 2> known_{false, false};
   std::array<Real, 2> values_{0, 0};
