@@ -123,7 +123,7 @@ class SharedNodes {
   SharedNodes(Evaluator& evaluator, unsigned helpers) : evaluator_(evaluator), helpers_(helpers) {}
 
   Real operator()(Real x) {
-    const auto known = known_.find(KeyOf(x));
+    const auto known = known_.find(RealBits::Of(x));
     if (known == known_.end()) {
       wanted_.push_back(x);
       return std::numeric_limits<Real>::quiet_NaN();
@@ -147,7 +147,7 @@ class SharedNodes {
     ComputePool::OfProcess().Run(slices, &SharedNodes::Slice, this, helpers_);
     evaluator_.AskStop(0);
     for (std::size_t i = 0; i < wanted_.size(); ++i) {
-      known_.emplace(KeyOf(wanted_[i]), results_[i]);
+      known_.emplace(RealBits::Of(wanted_[i]), results_[i]);
     }
     evaluator_.Count(wanted_.size());
     wanted_.clear();
@@ -165,7 +165,6 @@ class SharedNodes {
       return std::hash<std::uint64_t>()(key.significand ^ (std::uint64_t{key.sign_exponent} << 48));
     }
   };
-  static RealBits KeyOf(Real x) { return RealBits::Of(x); }
 
   static void Slice(void* context, std::size_t slice) noexcept {
     auto& self = *static_cast<SharedNodes*>(context);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "base/real.h"
@@ -180,6 +181,33 @@ TEST(AdaptiveIntegral, GivesTheSameBitsAndErrorOnOneThreadAndOnEvery) {
       EXPECT_EQ(alone.failure->failing_node, shared.failure->failing_node) << c.text;
     }
   }
+}
+
+// The same on seeded random intervals, against the one-thread run as the reference.
+TEST(AdaptiveIntegral, SharedRunsGiveTheOneThreadBitsOnRandomIntervals) {
+  std::mt19937_64 random(31);
+  std::uniform_real_distribution<double> end(-3, 3);
+  const std::string texts[] = {CostlySum(""), CostlySum("*exp(-x*x)"), CostlySum("/(x-0.5)")};
+  ResetFloatEnvironment();
+  for (int i = 0; i < 24; ++i) {
+    const std::string& text = texts[i % 3];
+    const Real a = end(random);
+    const Real b = end(random);
+    const auto quad = [&](std::optional<unsigned> threads) {
+      const ScopedCallLimits limits(CallLimits{nullptr, threads});
+      return QuadOf(text.c_str(), a, b);
+    };
+    const AdaptiveOutcome alone = quad(1);
+    const AdaptiveOutcome shared = quad(std::nullopt);
+    ASSERT_EQ(alone.Ok(), shared.Ok()) << i;
+    if (alone.Ok()) {
+      EXPECT_EQ(RealBits::Of(alone.value), RealBits::Of(shared.value)) << i;
+      EXPECT_EQ(RealBits::Of(alone.error), RealBits::Of(shared.error)) << i;
+    } else {
+      EXPECT_EQ(alone.failure->failing_node, shared.failure->failing_node) << i;
+    }
+  }
+  EXPECT_TRUE(FloatEnvironmentIsStandard());
 }
 
 TEST(AdaptiveIntegral, StopsAtTheCallersRequest) {
