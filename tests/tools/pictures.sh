@@ -132,6 +132,6 @@ code=0
 err=$("$cli" -f 3 -a 0 -b 1 --grafico "$work/no/such/folder.svg" 2>&1 >/dev/null) || code=$?
 expect_eq "unwritable: status" "1" "$code"
 expect_eq "unwritable: message" \
-  "integrale-cli: impossibile scrivere $work/no/such/folder.svg: No such file or directory" "$err"
+  "integrale-cli: impossibile scrivere «$work/no/such/folder.svg»: la cartella non esiste" "$err"
 
 finish
