@@ -65,7 +65,8 @@ void FillFigures(std::vector<ConvergenceRow>& rows, std::size_t k, const TrueVal
 }
 
 // The rows of the table, after its true value; a row whose calculation is stopped is not added.
-void RunRows(ConvergenceTable& table, int doublings, const ConvergenceProgress& progress) {
+void RunRows(ConvergenceTable& table, int doublings, const ConvergenceProgress& progress,
+             const ConvergenceRowDone& row_done) {
   const int rows = doublings + 1;
   std::int64_t steps = table.values.steps;
   for (int k = 0; k < rows; ++k) {
@@ -84,6 +85,9 @@ void RunRows(ConvergenceTable& table, int doublings, const ConvergenceProgress& 
     row.steps = row_values.steps;
     row.outcome = std::move(outcome);
     FillFigures(table.rows, table.rows.size() - 1, table.true_value);
+    if (row_done) {
+      row_done(table);
+    }
     steps *= 2;
   }
 }
@@ -91,13 +95,14 @@ void RunRows(ConvergenceTable& table, int doublings, const ConvergenceProgress& 
 }  // namespace
 
 ConvergenceTable RunConvergence(const CaseValues& values, int doublings,
-                                const ConvergenceProgress& progress, const TruthLimits& truth) {
+                                const ConvergenceProgress& progress, const TruthLimits& truth,
+                                const ConvergenceRowDone& row_done) {
   ConvergenceTable table;
   table.values = values;
   table.true_value = {TrueValueKind::NotAvailable, 0, TrueValueReason::Stopped};
   try {
     table.true_value = TrueIntegral(values.integrand, values.a, values.b, truth);
-    RunRows(table, doublings, progress);
+    RunRows(table, doublings, progress, row_done);
   } catch (const Stopped&) {
     table.stopped = true;
     ResetFloatEnvironment();

@@ -53,12 +53,17 @@ struct ConvergenceTable {
 // Called before each row after the first, with its number from 0, the number of rows and its N.
 using ConvergenceProgress = std::function<void(int row, int rows, std::int32_t steps)>;
 
+// Called after each row is added and its figures filled, with the table so far: a row's figures
+// need only the rows before it, so a caller can show the row at once.
+using ConvergenceRowDone = std::function<void(const ConvergenceTable& table)>;
+
 // Runs 1 + doublings rows from values.steps, after the true value within its limits. A failing
 // row fails alone. The figures of a row are computed in Real without traps; the floating-point
 // flags are left clear. A stop request ends the table, marked stopped, instead of throwing.
 ConvergenceTable RunConvergence(const CaseValues& values, int doublings,
                                 const ConvergenceProgress& progress = nullptr,
-                                const TruthLimits& truth = {});
+                                const TruthLimits& truth = {},
+                                const ConvergenceRowDone& row_done = nullptr);
 
 // The error of each rule that a convergence plot shows: actual where the true value is known,
 // estimated otherwise (the row's estimates, for S the Romberg difference).

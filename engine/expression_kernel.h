@@ -296,9 +296,7 @@ inline void UnaryPiece(const RunStep& step, const Real* v, std::size_t n, Real* 
       }
       break;
     case Operation::kIntegerPower:
-      for (std::size_t i = 0; i < n; ++i) {
-        out[i] = kernel::Power<A>(step.exponent, v[i]);
-      }
+      kernel::PowerPiece<A>(step.exponent, v, n, out);
       break;
     case Operation::kSqrt:
       for (std::size_t i = 0; i < n; ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/arithmetic.h"
@@ -83,6 +84,27 @@ Real Power(std::int32_t n, Real x) {
     r = A::Div(1.0L, r);
   }
   return r;
+}
+
+// Power at each of the nodes of a piece, the long chains of several nodes interleaved
+// (PowerProducts); the same bits and flags as Power node by node.
+template <class A>
+void PowerPiece(std::int32_t n, const Real* xs, std::size_t count, Real* out) {
+  const std::uint32_t m = FactorCount(n);
+  if (m < kShortChain || count < 2) {
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i] = Power<A>(n, xs[i]);
+    }
+    return;
+  }
+  PowerProducts(m, xs, count, out);
+  for (std::size_t i = 0; i < count; ++i) {
+    Real r = A::Result(out[i]);
+    if (n < 0 && std::isfinite(r)) {
+      r = A::Div(1.0L, r);
+    }
+    out[i] = r;
+  }
 }
 
 }  // namespace kernel

@@ -1,6 +1,7 @@
 #include "engine/power.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -79,22 +80,112 @@ Real ProductChain(std::uint32_t m, Real x) {
   return r;
 }
 
-}  // namespace
+// The chains of up to kInterleaved factors in step, each as ProductChain takes it: the same
+// products, looks and ends. A chain that has ended, and a place no factor fills, go on as 1·1,
+// which is exact and raises no flag.
+constexpr std::size_t kInterleaved = 4;
 
-Real PowerProduct(std::uint32_t m, Real x) {
+void InterleavedChains(std::uint32_t m, const Real (&xs)[kInterleaved], std::size_t count,
+                       Real (&out)[kInterleaved]) {
+  Real r[kInterleaved] = {1.0L, 1.0L, 1.0L, 1.0L};
+  Real x[kInterleaved] = {1.0L, 1.0L, 1.0L, 1.0L};
+  bool running[kInterleaved] = {false, false, false, false};
+  for (std::size_t j = 0; j < count; ++j) {
+    x[j] = xs[j];
+    running[j] = true;
+  }
+  std::size_t left_running = count;
+  std::uint32_t left = m;
+  while (left >= kFactorsPerLook && left_running > 0) {
+#pragma GCC unroll 16
+    for (std::uint32_t i = 0; i < kFactorsPerLook; ++i) {
+      r[0] = r[0] * x[0];
+      r[1] = r[1] * x[1];
+      r[2] = r[2] * x[2];
+      r[3] = r[3] * x[3];
+    }
+    left -= kFactorsPerLook;
+    for (std::size_t j = 0; j < count; ++j) {
+      if (!running[j]) {
+        continue;
+      }
+      const bool overflowed = !std::isfinite(r[j]);
+      if (overflowed || std::fabs(r[j] * x[j]) == std::fabs(r[j])) {
+        out[j] = overflowed ? r[j] : WithSignAfter(r[j], left, x[j]);
+        running[j] = false;
+        --left_running;
+        r[j] = 1.0L;
+        x[j] = 1.0L;
+      }
+    }
+  }
+  for (std::size_t j = 0; j < count; ++j) {
+    if (running[j]) {
+      for (std::uint32_t i = 0; i < left; ++i) {
+        r[j] = r[j] * x[j];
+      }
+      out[j] = r[j];
+    }
+  }
+}
+
+// The product when a shortcut gives it without the whole chain.
+bool ShortcutProduct(std::uint32_t m, Real x, Real& product) {
   if (m == 0) {
-    return 1.0L;
+    product = 1.0L;
+    return true;
   }
   if (!std::isfinite(x)) {
-    return x;  // 1·x: a NaN stays one, an infinity is the overflow
+    product = x;  // 1·x: a NaN stays one, an infinity is the overflow
+    return true;
   }
   if (x == 0 || std::fabs(x) == 1) {
-    return WithSignAfter(std::fabs(x), m, x);
+    product = WithSignAfter(std::fabs(x), m, x);
+    return true;
   }
   if (std::int64_t e = 0; PowerOfTwoExponent(x, e)) {
-    return PowerOfTwoProduct(m, x, e);
+    product = PowerOfTwoProduct(m, x, e);
+    return true;
   }
-  return ProductChain(m, x);
+  return false;
+}
+
+}  // namespace
+
+void PowerProducts(std::uint32_t m, const Real* xs, std::size_t count, Real* out) {
+  Real chained[kInterleaved];
+  std::size_t where[kInterleaved];
+  std::size_t waiting = 0;
+  const auto run_waiting = [&] {
+    Real products[kInterleaved];
+    InterleavedChains(m, chained, waiting, products);
+    for (std::size_t j = 0; j < waiting; ++j) {
+      out[where[j]] = products[j];
+    }
+    waiting = 0;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    Real product = 0;
+    if (ShortcutProduct(m, xs[i], product)) {
+      out[i] = product;
+      continue;
+    }
+    chained[waiting] = xs[i];
+    where[waiting] = i;
+    if (++waiting == kInterleaved) {
+      run_waiting();
+    }
+  }
+  if (waiting == 1) {
+    out[where[0]] = ProductChain(m, chained[0]);
+  } else if (waiting > 1) {
+    run_waiting();
+  }
+}
+
+Real PowerProduct(std::uint32_t m, Real x) {
+  Real product = 0;
+  return ShortcutProduct(m, x, product) ? product : ProductChain(m, x);
 }
 
 Real RaiseToIntegerByLoop(std::int32_t n, Real x) {

@@ -2,6 +2,7 @@
 // product rounded, with the work done only where it can change the result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/real.h"
@@ -14,6 +15,12 @@ namespace integrale {
 // moves; and a product that stops changing in magnitude (zero, or a fixed point of the rounding),
 // which is looked for every 64 factors. Any other x takes the whole chain of m products.
 Real PowerProduct(std::uint32_t m, Real x);
+
+// out[i] = PowerProduct(m, xs[i]) for each of the count factors, bit for bit, with the same
+// floating-point flags raised. The whole chains of several factors run interleaved: the x87
+// multiplier starts a product every cycle but gives it only some cycles later, so one chain
+// alone waits on itself at each factor. out may be xs.
+void PowerProducts(std::uint32_t m, const Real* xs, std::size_t count, Real* out);
 
 // The plain loop of |n| checked products and 1/r for n < 0, kept as the reference of
 // RaiseToInteger for its tests and benchmarks.

@@ -155,10 +155,11 @@ std::string CalculationPicture(const CaseValues& values, const CaseOutcome& outc
   const PlotFrame frame(x, y, y_ticks, legend.size());
 
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
-  frame.DrawTitle(picture, "INTEGRALE: " + in.integrand.Name() + " da a = " + FormatRealText(in.a) +
-                               " a b = " + FormatRealText(in.b) +
-                               ", N = " + FormatIntegerText(in.steps));
-  frame.DrawAxes(picture, RoundTicks(x), y_ticks, "x", "f(x)");
+  const std::string limits = " da a = " + FormatRealText(in.a) + " a b = " + FormatRealText(in.b) +
+                             ", N = " + FormatIntegerText(in.steps);
+  picture.Describe("INTEGRALE: " + in.integrand.Name() + limits, "f(x) = " + in.integrand.Name());
+  frame.DrawTitle(picture, "INTEGRALE: ", in.integrand.Name(), limits);
+  frame.DrawAxes(picture, WithEnds(RoundTicks(x), x), y_ticks, "x", "f(x)");
   DrawTrapezoids(picture, frame, nodes.closed);
   DrawRectangles(picture, frame, in, nodes.open);
   picture.Line(frame.At(x.lo, 0), frame.At(x.hi, 0), R"(stroke="#606060")");

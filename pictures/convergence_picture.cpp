@@ -23,9 +23,13 @@ struct ErrorPoint {
   bool zero;
 };
 
+// An exact zero of each rule has its own shape and a small offset, so that zeros of two rules
+// at the same N stay visible side by side.
 struct Series {
   const char* name;
   const char* colour;
+  Swatch zero_shape;
+  double zero_offset;
   std::vector<ErrorPoint> points;
 };
 
@@ -127,9 +131,8 @@ void DrawSeries(SvgPicture& picture, const PlotFrame& frame, const Series& serie
     if (p.zero) {
       picture.Polyline(run, "class=\"dati\" stroke=\"" + colour + "\" stroke-width=\"2\"");
       run.clear();
-      const double px = frame.At(p.x, 0).first;
-      const double foot = frame.Bottom() - 2;
-      picture.Polygon({{px - 6, foot - 10}, {px + 6, foot - 10}, {px, foot}},
+      const double px = frame.At(p.x, 0).first + series.zero_offset;
+      picture.Polygon(MarkerOutline(series.zero_shape, {px, frame.Bottom() - 8}),
                       "class=\"dati zero\" fill=\"" + colour + "\"");
       continue;
     }
@@ -142,8 +145,9 @@ void DrawSeries(SvgPicture& picture, const PlotFrame& frame, const Series& serie
 }  // namespace
 
 std::string ConvergencePicture(const CaseValues& values, const ConvergenceTable& table) {
-  std::vector<Series> all = {
-      {"T chiusa", "#2c6db0", {}}, {"M aperta", "#e07b00", {}}, {"S interpolato", "#2a9d3a", {}}};
+  std::vector<Series> all = {{"T chiusa", "#2c6db0", Swatch::Triangle, -7, {}},
+                             {"M aperta", "#e07b00", Swatch::Diamond, 0, {}},
+                             {"S interpolato", "#2a9d3a", Swatch::Square, 7, {}}};
   bool actual = false;
   for (std::size_t k = 0; k < table.rows.size(); ++k) {
     const std::int32_t steps = table.rows[k].steps;
@@ -163,19 +167,19 @@ std::string ConvergencePicture(const CaseValues& values, const ConvergenceTable&
   y = {std::floor(y.lo) - 0.6L, std::ceil(y.hi) + 0.3L};
 
   std::vector<LegendLine> legend;
-  bool zeros = false;
   for (const Series& series : all) {
     const std::string stroke = std::string("stroke=\"") + series.colour + "\" stroke-width=\"2\"";
     legend.push_back({std::string(series.name) + (actual ? " (errore vero)" : " (errore stimato)"),
                       Swatch::Line, stroke});
-    zeros = zeros || std::any_of(series.points.begin(), series.points.end(),
-                                 [](const ErrorPoint& p) { return p.zero; });
   }
   legend.push_back(
       {"pendenze 2 e 4 (guida)", Swatch::Line, R"(stroke="#808080" stroke-dasharray="6,4")"});
-  if (zeros) {
-    legend.push_back({"errore esattamente 0 (sul bordo inferiore, nel colore della formula)",
-                      Swatch::Triangle, R"(fill="#808080")"});
+  for (const Series& series : all) {
+    if (std::any_of(series.points.begin(), series.points.end(),
+                    [](const ErrorPoint& p) { return p.zero; })) {
+      legend.push_back({std::string(series.name) + ": errore esattamente 0 (sul bordo inferiore)",
+                        series.zero_shape, std::string("fill=\"") + series.colour + "\""});
+    }
   }
   if (table.true_value.kind == TrueValueKind::Divergent) {
     legend.push_back({"l'integrale diverge: nessun valore esatto, le stime non misurano un errore",
@@ -188,12 +192,14 @@ std::string ConvergencePicture(const CaseValues& values, const ConvergenceTable&
   const std::vector<Tick> y_ticks = DecadeTicks(y);
   const PlotFrame frame(x, y, y_ticks, legend.size());
   SvgPicture picture(PlotFrame::kWidth, frame.Height());
-  frame.DrawTitle(
-      picture, "Convergenza: " + values.integrand.Name() + " da a = " + FormatRealText(values.a) +
-                   " a b = " + FormatRealText(values.b) +
-                   (table.true_value.kind == TrueValueKind::Divergent
-                        ? " (" + std::string(TrueValueWord(TrueValueKind::Divergent)) + ")"
-                        : ""));
+  const std::string limits =
+      " da a = " + FormatRealText(values.a) + " a b = " + FormatRealText(values.b) +
+      (table.true_value.kind == TrueValueKind::Divergent
+           ? " (" + std::string(TrueValueWord(TrueValueKind::Divergent)) + ")"
+           : "");
+  picture.Describe("Convergenza: " + values.integrand.Name() + limits,
+                   "f(x) = " + values.integrand.Name());
+  frame.DrawTitle(picture, "Convergenza: ", values.integrand.Name(), limits);
   frame.DrawAxes(picture, StepTicks(table), y_ticks, "N",
                  actual ? "|errore| vero" : "|errore| stimato");
   std::vector<Box> labels;

@@ -49,7 +49,40 @@ double TextWidth(std::string_view text, double font_size) {
 
 double FittedFontSize(std::string_view text, double font_size, double width) {
   const double needed = TextWidth(text, font_size);
-  return needed <= width ? font_size : std::floor(font_size * width / needed);
+  return needed <= width ? font_size
+                         : std::max(kLeastFontSize, std::floor(font_size * width / needed));
+}
+
+std::string ShortenedToWidth(std::string_view text, double font_size, double width) {
+  if (TextWidth(text, font_size) <= width) {
+    return std::string(text);
+  }
+  const std::string_view ellipsis = "\u2026";
+  std::size_t end = text.size();
+  // Back one character at a time: a continuation byte never ends the cut.
+  while (end > 0) {
+    do {
+      --end;
+    } while (end > 0 && (static_cast<std::uint8_t>(text[end]) & 0xC0) == 0x80);
+    std::string cut(text.substr(0, end));
+    cut += ellipsis;
+    if (TextWidth(cut, font_size) <= width) {
+      return cut;
+    }
+  }
+  return std::string(ellipsis);
+}
+
+std::vector<Point> MarkerOutline(Swatch shape, Point centre) {
+  const auto [x, y] = centre;
+  switch (shape) {
+    case Swatch::Diamond:
+      return {{x, y - 6}, {x + 6, y}, {x, y + 6}, {x - 6, y}};
+    case Swatch::Square:
+      return {{x - 5, y - 5}, {x + 5, y - 5}, {x + 5, y + 5}, {x - 5, y + 5}};
+    default:
+      return {{x - 6, y - 5}, {x + 6, y - 5}, {x, y + 5}};
+  }
 }
 
 std::vector<Tick> RoundTicks(DataRange range) {
@@ -72,6 +105,22 @@ std::vector<Tick> RoundTicks(DataRange range) {
     // k·step rounds a little off the round value; 15 digits hide it, and 0 is written "0".
     const Real at = k == 0 ? 0 : k * step;
     ticks.push_back({at, FormatRealText(at)});
+  }
+  return ticks;
+}
+
+std::vector<Tick> WithEnds(std::vector<Tick> ticks, DataRange range) {
+  // A tick within a millionth of the span of an end stands at it: its round label stays.
+  const Real near = (range.hi - range.lo) * 1e-6L;
+  const auto at_end = [&ticks, near](Real end) {
+    return std::any_of(ticks.begin(), ticks.end(),
+                       [end, near](const Tick& t) { return std::fabs(t.at - end) <= near; });
+  };
+  if (!at_end(range.lo)) {
+    ticks.insert(ticks.begin(), {range.lo, FormatRealText(range.lo)});
+  }
+  if (!at_end(range.hi)) {
+    ticks.push_back({range.hi, FormatRealText(range.hi)});
   }
   return ticks;
 }
@@ -120,29 +169,37 @@ void PlotFrame::DrawAxes(SvgPicture& picture, const std::vector<Tick>& x_ticks,
                          const std::vector<Tick>& y_ticks, const std::string& x_label,
                          const std::string& y_label) const {
   const double bottom = Bottom();
-  // Every k-th x label, the least k at which neighbours keep a gap of two digits between them.
-  std::size_t every = 1;
-  if (x_ticks.size() >= 2) {
-    double widest = 0;
-    for (const Tick& tick : x_ticks) {
-      widest = std::max(widest, TextWidth(tick.label, kFontSize));
+  // The label's left and right edge, kept inside the picture.
+  const auto span_of = [this](const Tick& tick) {
+    const double half = TextWidth(tick.label, kFontSize) / 2;
+    const double centre = std::clamp(At(tick.at, y_.lo).first, kEdge + half, kWidth - kEdge - half);
+    return std::pair<double, double>{centre - half, centre + half};
+  };
+  // Both ends are labelled; a label between them only where it keeps a gap of a digit from
+  // every label already placed.
+  std::vector<std::pair<double, double>> placed;
+  const auto place = [&](std::size_t i) {
+    const auto [left, right] = span_of(x_ticks[i]);
+    for (const auto& [l, r] : placed) {
+      if (left < r + kFontSize && l < right + kFontSize) {
+        return;
+      }
     }
-    const double spacing =
-        std::fabs(At(x_ticks[1].at, y_.lo).first - At(x_ticks[0].at, y_.lo).first);
-    while (spacing * static_cast<double>(every) < widest + 2 * kFontSize &&
-           every < x_ticks.size()) {
-      ++every;
-    }
-  }
-  for (std::size_t i = 0; i < x_ticks.size(); ++i) {
-    const Tick& tick = x_ticks[i];
+    placed.emplace_back(left, right);
+    picture.Text({(left + right) / 2, bottom + 20}, x_ticks[i].label, "middle", "");
+  };
+  for (const Tick& tick : x_ticks) {
     const double x = At(tick.at, y_.lo).first;
     picture.Line({x, kTop}, {x, bottom}, R"(stroke="#e4e4e4")");
     picture.Line({x, bottom}, {x, bottom + 5}, R"(stroke="#000000")");
-    if (i % every == 0) {
-      const double half = TextWidth(tick.label, kFontSize) / 2;
-      const double centre = std::clamp(x, kEdge + half, kWidth - kEdge - half);
-      picture.Text({centre, bottom + 20}, tick.label, "middle", "");
+  }
+  if (!x_ticks.empty()) {
+    place(0);
+    if (x_ticks.size() > 1) {
+      place(x_ticks.size() - 1);
+    }
+    for (std::size_t i = 1; i + 1 < x_ticks.size(); ++i) {
+      place(i);
     }
   }
   for (const Tick& tick : y_ticks) {
@@ -181,9 +238,9 @@ void PlotFrame::DrawLegend(SvgPicture& picture, const std::vector<LegendLine>& l
         picture.Circle({x + 10 + kSwatchWidth / 2, middle}, 6, line.style);
         break;
       case Swatch::Triangle:
-        picture.Polygon({{x + 10 + kSwatchWidth / 2 - 6, middle - 5},
-                         {x + 10 + kSwatchWidth / 2 + 6, middle - 5},
-                         {x + 10 + kSwatchWidth / 2, middle + 5}},
+      case Swatch::Diamond:
+      case Swatch::Square:
+        picture.Polygon(MarkerOutline(line.swatch, {x + 10 + kSwatchWidth / 2, middle}),
                         line.style);
         break;
       case Swatch::None:
@@ -191,15 +248,20 @@ void PlotFrame::DrawLegend(SvgPicture& picture, const std::vector<LegendLine>& l
     }
     const double room = x + width - 10 - text_left;
     const double size = FittedFontSize(line.text, kFontSize, room);
-    picture.Text({text_left, row}, line.text, "start",
+    picture.Text({text_left, row}, ShortenedToWidth(line.text, size, room), "start",
                  size < kFontSize ? "font-size=\"" + SvgNumber(size) + "\"" : std::string());
     row += kLegendLineHeight;
   }
 }
 
-void PlotFrame::DrawTitle(SvgPicture& picture, const std::string& title) const {
-  // Bold glyphs are about a tenth wider than the widths measured.
-  const double size = FittedFontSize(title, 16 * 1.1, kWidth - 2 * kEdge) / 1.1;
+void PlotFrame::DrawTitle(SvgPicture& picture, const std::string& head, const std::string& name,
+                          const std::string& tail) const {
+  // Bold glyphs are about a tenth wider than the widths measured. The name is what gets
+  // shortened, so that the limits after it stay in view.
+  const double room = (kWidth - 2 * kEdge) / 1.1;
+  const double size = FittedFontSize(head + name + tail, 16, room);
+  const std::string title =
+      head + ShortenedToWidth(name, size, room - TextWidth(head + tail, size)) + tail;
   picture.Text({kWidth / 2.0, 30}, title, "middle",
                "font-size=\"" + SvgNumber(size) + "\" font-weight=\"bold\"");
 }

@@ -28,11 +28,15 @@ struct Tick {
 // by FormatRealText as the window writes numbers.
 std::vector<Tick> RoundTicks(DataRange range);
 
+// The ticks with the range's two ends among them, labelled as the window writes numbers, where
+// no tick stands there already: an axis then says where it starts and where it ends.
+std::vector<Tick> WithEnds(std::vector<Tick> ticks, DataRange range);
+
 // A range that is wide enough to draw: an empty or non-finite one is opened around its value.
 DataRange Widened(DataRange range);
 
 // How the legend shows what a line of it stands for: the same shape as in the plot.
-enum class Swatch { None, Line, Box, Dot, Triangle };
+enum class Swatch { None, Line, Box, Dot, Triangle, Diamond, Square };
 
 struct LegendLine {
   std::string text;
@@ -62,7 +66,10 @@ class PlotFrame {
                 const std::string& y_label) const;
 
   void DrawLegend(SvgPicture& picture, const std::vector<LegendLine>& lines) const;
-  void DrawTitle(SvgPicture& picture, const std::string& title) const;
+  // head + name + tail on one line, at a legible size: a name too long for it is shortened
+  // with "…".
+  void DrawTitle(SvgPicture& picture, const std::string& head, const std::string& name,
+                 const std::string& tail) const;
 
   double Left() const { return left_; }
   double Right() const { return kWidth - kRight; }
@@ -87,7 +94,16 @@ class PlotFrame {
 // the text within the room it is given.
 double TextWidth(std::string_view text, double font_size);
 
-// The font size at which the text fits the width, at most the given size.
+// The font size at which the text fits the width, at most the given size and at least the
+// legible kLeastFontSize.
+inline constexpr double kLeastFontSize = 10;
 double FittedFontSize(std::string_view text, double font_size, double width);
+
+// The longest start of the text, cut at a UTF-8 character boundary, that with "…" after it fits
+// the width at the font size; the text itself when it fits whole.
+std::string ShortenedToWidth(std::string_view text, double font_size, double width);
+
+// The points of a marker's outline, about 12 pixels across, centred on the point.
+std::vector<Point> MarkerOutline(Swatch shape, Point centre);
 
 }  // namespace integrale

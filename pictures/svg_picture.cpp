@@ -146,15 +146,18 @@ void SvgPicture::Text(Point at, std::string_view text, std::string_view anchor,
   body_ += ">" + XmlText(text) + "</text>\n";
 }
 
+void SvgPicture::Describe(std::string_view title, std::string_view description) {
+  head_ = "<title>" + XmlText(title) + "</title>\n<desc>" + XmlText(description) + "</desc>\n";
+}
+
 std::string SvgPicture::Document() const {
   const std::string w = std::to_string(width_);
   const std::string h = std::to_string(height_);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
          w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-         "\" font-family=\"DejaVu Sans, Liberation Sans, sans-serif\" font-size=\"13\">\n"
-         "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n" +
-         body_ + "</svg>\n";
+         "\" font-family=\"DejaVu Sans, Liberation Sans, sans-serif\" font-size=\"13\">\n" + head_ +
+         "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n" + body_ + "</svg>\n";
 }
 
 }  // namespace integrale

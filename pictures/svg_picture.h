@@ -34,11 +34,16 @@ class SvgPicture {
   // anchor: "start", "middle" or "end".
   void Text(Point at, std::string_view text, std::string_view anchor, std::string_view style);
 
+  // The document's <title> and <desc>, for screen readers: the full texts that the picture
+  // itself may shorten.
+  void Describe(std::string_view title, std::string_view description);
+
   std::string Document() const;
 
  private:
   int width_;
   int height_;
+  std::string head_;
   std::string body_;
 };
 

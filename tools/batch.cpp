@@ -238,7 +238,7 @@ class AnswerHere final : public LineSink {
  private:
   void Write() {
     if (!WriteAll(output_fd_, text_)) {
-      ReportSystemError("errore di scrittura", errno);
+      ReportSystemError("errore di scrittura", errno, FileUse::kWrite);
       std::_Exit(1);
     }
     text_.clear();
@@ -255,7 +255,7 @@ void WriteAnswers(Pipeline& pipeline, int output_fd) {
   std::string text;
   while (pipeline.NextAnswers(text)) {
     if (!WriteAll(output_fd, text)) {
-      ReportSystemError("errore di scrittura", errno);
+      ReportSystemError("errore di scrittura", errno, FileUse::kWrite);
       std::_Exit(1);
     }
   }
@@ -281,7 +281,7 @@ class LineReader {
         continue;
       }
       if (got < 0) {
-        ReportSystemError("errore di lettura", errno);
+        ReportSystemError("errore di lettura", errno, FileUse::kRead);
         ok = false;
         break;
       }
@@ -382,7 +382,7 @@ bool ReadFiles(const std::vector<std::string>& files, LineSink& sink, const Batc
   for (const std::string& file : files.empty() ? standard_input : files) {
     const int fd = file == "-" ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-      ReportSystemError("impossibile leggere " + file, errno);
+      ReportSystemError("impossibile leggere «" + file + "»", errno, FileUse::kRead);
       ok = false;
       continue;
     }

@@ -28,6 +28,7 @@
 #include "tools/convergence_table.h"
 #include "tools/number_style.h"
 #include "tools/output.h"
+#include "tools/output_file.h"
 #include "tools/table_text.h"
 
 #ifndef INTEGRALE_VERSION
@@ -45,28 +46,51 @@ constexpr int kExitUsage = 2;
 // The standard output, or exit code 1 with the reason when it refuses.
 int Print(const std::string& text) {
   if (!WriteAll(STDOUT_FILENO, text)) {
-    ReportSystemError("errore di scrittura", errno);
+    ReportSystemError("errore di scrittura", errno, FileUse::kWrite);
     return kExitFailure;
   }
   return kExitOk;
 }
 
-// --grafico: the picture goes to its file; a file that cannot be written fails the run.
-int SavePicture(const CliOptions& options, const std::string& document) {
-  if (!WriteFile(*options.picture, document)) {
-    ReportSystemError("impossibile scrivere " + *options.picture, errno);
-    return kExitFailure;
+// --grafico's file, created before anything is computed: a name that cannot be written fails
+// the run at once, with nothing printed. None without --grafico.
+struct PictureFile {
+  std::optional<OutputFile> file;
+
+  // False, with the reason on standard error, when the file cannot be created.
+  bool Open(const CliOptions& options) {
+    if (!options.picture) {
+      return true;
+    }
+    file.emplace(*options.picture);
+    if (!file->Error().empty()) {
+      ReportProblem(file->Error());
+      return false;
+    }
+    return true;
   }
-  return kExitOk;
-}
+
+  // The picture into its file; a disk that refuses fails the run.
+  int Save(const std::string& document) {
+    if (!file->Commit(document)) {
+      ReportProblem(file->Error());
+      return kExitFailure;
+    }
+    return kExitOk;
+  }
+};
 
 // The three results under the window's own labels, or the error box's text on standard error.
 // The picture is drawn also for a failing calculation, with its failing node, but not for a
 // text that is not a number, which leaves nothing to draw.
 int RunOneCalculation(const CliOptions& options) {
+  PictureFile picture;
+  if (!picture.Open(options)) {
+    return kExitFailure;
+  }
   const CaseAnswer answer = RunCase(options.input);
-  const int saved = options.picture && !answer.InputError()
-                        ? SavePicture(options, CalculationPicture(answer.read, answer.outcome))
+  const int saved = picture.file && !answer.InputError()
+                        ? picture.Save(CalculationPicture(answer.read, answer.outcome))
                         : kExitOk;
   if (!answer.Ok()) {
     static_cast<void>(WriteAll(STDERR_FILENO, answer.Error()->Text() + "\n"));
@@ -164,7 +188,65 @@ class InterruptAsStop {
   std::_Exit(128 + SIGINT);
 }
 
+// --tabella --tsv writes each row as soon as it is done, so that an interrupted run keeps the
+// finished rows; the aligned text waits for all rows, whose widths it needs, and so does JSON.
+class StreamedRows {
+ public:
+  StreamedRows(bool on, NumberStyle style) : on_(on), style_(style) {}
+
+  void AddRow(const ConvergenceTable& table) {
+    if (!on_) {
+      return;
+    }
+    Header(table.values.nodes);
+    Put(TabSeparatedLine(RowCells(table, table.rows.size() - 1, style_), table.values.nodes,
+                         false));
+    // The formatting's flags stay out of the next row's calculation.
+    ClearFloatFlags();
+  }
+
+  // The header of a table that has no row; the exit code of the writing.
+  int Finish(NodePlacement nodes) {
+    if (on_) {
+      Header(nodes);
+    }
+    if (failed_) {
+      ReportSystemError("errore di scrittura", failure_, FileUse::kWrite);
+      return kExitFailure;
+    }
+    return kExitOk;
+  }
+
+ private:
+  void Header(NodePlacement nodes) {
+    if (!header_written_) {
+      header_written_ = true;
+      Put(TabSeparatedLine(HeaderCells(), nodes, true));
+    }
+  }
+
+  // After a refusal nothing more is written; the error is told once, at the end.
+  void Put(const std::string& line) {
+    if (!failed_ && !WriteAll(STDOUT_FILENO, line)) {
+      failed_ = true;
+      failure_ = errno;
+    }
+  }
+
+  bool on_;
+  NumberStyle style_;
+  bool header_written_ = false;
+  bool failed_ = false;
+  int failure_ = 0;
+};
+
 int RunTable(const CliOptions& options) {
+  PictureFile picture;
+  if (!picture.Open(options)) {
+    return kExitFailure;
+  }
+  const NumberStyle style = options.exact ? NumberStyle::Exact : NumberStyle::Window;
+  StreamedRows streamed(options.tab_separated, style);
   TableOutcome outcome;
   try {
     const InterruptAsStop interrupt;
@@ -178,10 +260,13 @@ int RunTable(const CliOptions& options) {
     outcome = RunConvergenceTable(
         options.input, options.doublings,
         [&progress](int row, int rows, std::int32_t steps) { progress.Show(row, rows, steps); },
-        truth);
+        truth, [&streamed](const ConvergenceTable& table) { streamed.AddRow(table); });
   } catch (const Stopped&) {
     // In the first row, which the window's reading of the texts computes before the table.
     ResetFloatEnvironment();
+    if (picture.file) {
+      picture.file->Discard();
+    }
     EndByInterrupt(0, options.doublings + 1);
   }
   if (!outcome.table) {
@@ -190,16 +275,15 @@ int RunTable(const CliOptions& options) {
   }
   const ConvergenceTable& table = *outcome.table;
   const int saved =
-      options.picture ? SavePicture(options, ConvergencePicture(outcome.values, table)) : kExitOk;
-  std::string printout;
-  if (options.json) {
-    printout = TableJson(table, outcome.values);
+      picture.file ? picture.Save(ConvergencePicture(outcome.values, table)) : kExitOk;
+  int printed = kExitOk;
+  if (options.tab_separated) {
+    printed = streamed.Finish(table.values.nodes);
+  } else if (options.json) {
+    printed = Print(TableJson(table, outcome.values));
   } else {
-    const TableText text =
-        TableCells(table, options.exact ? NumberStyle::Exact : NumberStyle::Window);
-    printout = options.tab_separated ? TabSeparatedTable(text) : AlignedTable(text);
+    printed = Print(AlignedTable(TableCells(table, style)));
   }
-  const int printed = Print(printout);
   if (const std::optional<std::string> note = TrueValueNote(table.true_value, options.truth_budget);
       note && !table.stopped) {
     ReportProblem(*note);

@@ -3,13 +3,14 @@
 namespace integrale {
 
 TableOutcome RunConvergenceTable(const CaseInput& input, int doublings,
-                                 const TableProgress& progress, const TruthLimits& truth) {
+                                 const TableProgress& progress, const TruthLimits& truth,
+                                 const ConvergenceRowDone& row_done) {
   // The window reads the texts: its errors, defaults and clamping of the choice stay its own.
   const CaseAnswer first = RunCase(input);
   if (first.InputError()) {
     return {std::nullopt, {}, first.Error()->Text()};
   }
-  return {RunConvergence(first.read, doublings, progress, truth), first.read, ""};
+  return {RunConvergence(first.read, doublings, progress, truth, row_done), first.read, ""};
 }
 
 }  // namespace integrale

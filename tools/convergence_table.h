@@ -21,7 +21,9 @@ struct TableOutcome {
   CaseValues values;        // the case of the first row, as the window read it
   std::string input_error;  // the error box's text when there is no table
 };
+// row_done is called after each row (analysis/convergence.h).
 TableOutcome RunConvergenceTable(const CaseInput& input, int doublings,
-                                 const TableProgress& progress, const TruthLimits& truth = {});
+                                 const TableProgress& progress, const TruthLimits& truth = {},
+                                 const ConvergenceRowDone& row_done = nullptr);
 
 }  // namespace integrale

@@ -1,11 +1,11 @@
 #include "tools/output.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace integrale {
 
@@ -23,22 +23,50 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-bool WriteFile(const std::string& path, std::string_view document) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    return false;
+std::string SystemReasonText(int error_number, FileUse use) {
+  switch (error_number) {
+    case ENOENT:
+      return use == FileUse::kRead ? "il file non esiste" : "la cartella non esiste";
+    case ENOTDIR:
+      return "una parte del percorso non è una cartella";
+    case EACCES:
+    case EPERM:
+      return "permesso negato";
+    case EISDIR:
+      return "è una cartella";
+    case EROFS:
+      return "il file system è di sola lettura";
+    case ENOSPC:
+      return "spazio esaurito sul disco";
+    case EDQUOT:
+      return "quota del disco superata";
+    case EFBIG:
+      return "file troppo grande";
+    case EEXIST:
+      return "il file esiste già";
+    case ENAMETOOLONG:
+      return "nome troppo lungo";
+    case ELOOP:
+      return "troppi collegamenti simbolici";
+    case EMFILE:
+    case ENFILE:
+      return "troppi file aperti";
+    case EIO:
+      return "errore di ingresso/uscita del dispositivo";
+    case EPIPE:
+      return "chi legge ha chiuso la pipe";
+    case EBADF:
+      return "il descrittore non è aperto";
+    default:
+      break;
   }
-  const bool written = WriteAll(fd, document);
-  const int saved = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!written) {
-    errno = saved;
-  }
-  return written && closed;
+  const char* name = strerrorname_np(error_number);
+  return "errore di sistema " +
+         (name != nullptr ? std::string(name) : std::to_string(error_number));
 }
 
-void ReportSystemError(std::string_view what, int error_number) {
-  ReportProblem(std::string(what) + ": " + std::strerror(error_number));
+void ReportSystemError(std::string_view what, int error_number, FileUse use) {
+  ReportProblem(std::string(what) + ": " + SystemReasonText(error_number, use));
 }
 
 void ReportProblem(std::string_view reason) {

@@ -11,11 +11,16 @@ namespace integrale {
 // with errno set when the descriptor refuses (a full disk, a closed pipe with SIGPIPE ignored).
 bool WriteAll(int fd, std::string_view text);
 
-// Writes the document to the file, created or emptied; false with errno set when it cannot.
-bool WriteFile(const std::string& path, std::string_view document);
+// What a file or stream is being used for: a missing name is a missing file when reading it, a
+// missing folder when creating it.
+enum class FileUse { kRead, kWrite };
+
+// The system's reason for errno in Italian, for the errors users meet ("la cartella non esiste",
+// "permesso negato", "spazio esaurito sul disco"); another one by its symbolic name.
+std::string SystemReasonText(int error_number, FileUse use);
 
 // "integrale-cli: <what>: <the system's reason>" on standard error.
-void ReportSystemError(std::string_view what, int error_number);
+void ReportSystemError(std::string_view what, int error_number, FileUse use);
 
 // "integrale-cli: <reason>" on standard error.
 void ReportProblem(std::string_view reason);

@@ -93,21 +93,33 @@ nlohmann::ordered_json ReasonJson(TrueValueReason reason) {
 
 }  // namespace
 
+std::vector<std::string> HeaderCells() {
+  std::vector<std::string> cells;
+  for (const TableColumn& column : kTableColumns) {
+    if (Shown(column)) {
+      cells.emplace_back(column.header);
+    }
+  }
+  return cells;
+}
+
+std::vector<std::string> RowCells(const ConvergenceTable& table, std::size_t row,
+                                  NumberStyle style) {
+  std::vector<std::string> cells;
+  for (const TableColumn& column : kTableColumns) {
+    if (Shown(column)) {
+      cells.push_back(CellOf(table, table.rows[row], column, style));
+    }
+  }
+  return cells;
+}
+
 TableText TableCells(const ConvergenceTable& table, NumberStyle style) {
   TableText text;
   text.nodes = table.values.nodes;
-  for (const TableColumn& column : kTableColumns) {
-    if (Shown(column)) {
-      text.header.emplace_back(column.header);
-    }
-  }
-  for (const ConvergenceRow& row : table.rows) {
-    std::vector<std::string>& cells = text.rows.emplace_back();
-    for (const TableColumn& column : kTableColumns) {
-      if (Shown(column)) {
-        cells.push_back(CellOf(table, row, column, style));
-      }
-    }
+  text.header = HeaderCells();
+  for (std::size_t row = 0; row < table.rows.size(); ++row) {
+    text.rows.push_back(RowCells(table, row, style));
   }
   return text;
 }
@@ -153,26 +165,27 @@ std::string AlignedTable(const TableText& text) {
   return out;
 }
 
-std::string TabSeparatedTable(const TableText& text) {
-  const bool marked = text.nodes != NodePlacement::kWalk;
+std::string TabSeparatedLine(const std::vector<std::string>& cells, NodePlacement nodes,
+                             bool header) {
   std::string out;
-  const auto put_row = [&out, marked](const std::vector<std::string>& cells,
-                                      std::string_view nodes_cell) {
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      if (c > 0) {
-        out += '\t';
-      }
-      out += cells[c];
-    }
-    if (marked) {
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    if (c > 0) {
       out += '\t';
-      out += nodes_cell;
     }
-    out += '\n';
-  };
-  put_row(text.header, kNodesHeader);
+    out += cells[c];
+  }
+  if (nodes != NodePlacement::kWalk) {
+    out += '\t';
+    out += header ? std::string_view(kNodesHeader) : NodesWord(nodes);
+  }
+  out += '\n';
+  return out;
+}
+
+std::string TabSeparatedTable(const TableText& text) {
+  std::string out = TabSeparatedLine(text.header, text.nodes, true);
   for (const std::vector<std::string>& row : text.rows) {
-    put_row(row, NodesWord(text.nodes));
+    out += TabSeparatedLine(row, text.nodes, false);
   }
   return out;
 }

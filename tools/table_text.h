@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ struct TableText {
 // without a value holds "n.d.", the true value "nessuno", "divergente" or "fuori scala".
 TableText TableCells(const ConvergenceTable& table, NumberStyle style);
 
+// The cells of the header, and of one row as soon as it is done (the figures of a row need only
+// the rows before it and the true value, which comes first).
+std::vector<std::string> HeaderCells();
+std::vector<std::string> RowCells(const ConvergenceTable& table, std::size_t row,
+                                  NumberStyle style);
+
 // Columns right-aligned; a failing row's error text runs on after its N instead of the cells.
 // The window's walk of the nodes is what the window shows, and its table is unmarked; nodes from
 // their index are said above the header ("nodi: esatti") in the aligned text, and in the
@@ -34,6 +41,10 @@ TableText TableCells(const ConvergenceTable& table, NumberStyle style);
 // stays one header and rows of equal length for a spreadsheet.
 std::string AlignedTable(const TableText& text);
 std::string TabSeparatedTable(const TableText& text);
+
+// One line of the tab-separated text, header or row, for a table written a row at a time.
+std::string TabSeparatedLine(const std::vector<std::string>& cells, NodePlacement nodes,
+                             bool header);
 
 // {"funzione":…, "esponente":…, "a":…, "b":…, "nodi":…, "valore_esatto":…,
 // "tipo_valore_esatto":…, "motivo_valore_esatto":…, "righe":[…], "troncata":…, "interrotta":…}

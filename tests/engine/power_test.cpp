@@ -2,14 +2,17 @@
 // for error: on the boundaries of each shortcut, then on seeded random factors and counts.
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/real_bits.h"
+#include "engine/integrand_kernels.h"
 #include "engine/integrands.h"
 #include "engine/power.h"
 #include "tests/support/bits_outcome.h"
@@ -131,6 +134,101 @@ TEST(RaiseToInteger, ShortcutsGiveThePlainLoopsResultsOnRandomFactors) {
     const std::int32_t m = count(random);
     ExpectSameAsLoop(random() % 2 == 0 ? m : -m, x);
   }
+}
+
+constexpr int kTrapExceptions = FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO;
+
+// PowerProducts over the factors, in place and into another array, against PowerProduct at each
+// (whose chain the tests above hold to the plain loop): the same bits, the same flags raised.
+void ExpectSameAsOneByOne(std::uint32_t m, const std::vector<Real>& xs) {
+  std::vector<Real> want(xs.size());
+  std::feclearexcept(FE_ALL_EXCEPT);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    want[i] = PowerProduct(m, xs[i]);
+  }
+  const int want_flags = std::fetestexcept(kTrapExceptions);
+  std::vector<Real> apart(xs.size());
+  std::vector<Real> in_place = xs;
+  std::feclearexcept(FE_ALL_EXCEPT);
+  PowerProducts(m, xs.data(), xs.size(), apart.data());
+  EXPECT_EQ(want_flags, std::fetestexcept(kTrapExceptions)) << "m = " << m;
+  PowerProducts(m, in_place.data(), in_place.size(), in_place.data());
+  std::feclearexcept(FE_ALL_EXCEPT);
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    for (const Real got : {apart[i], in_place[i]}) {
+      EXPECT_EQ(RealBits::Of(want[i]).sign_exponent, RealBits::Of(got).sign_exponent)
+          << Describe(static_cast<std::int32_t>(m), xs[i]) << " at " << i;
+      EXPECT_EQ(RealBits::Of(want[i]).significand, RealBits::Of(got).significand)
+          << Describe(static_cast<std::int32_t>(m), xs[i]) << " at " << i;
+    }
+  }
+}
+
+// Chains run four at a time: groups of one to nine factors, whose chains end at different
+// looks (a fixed point, an overflow, a zero) or run whole, among factors of the shortcuts.
+TEST(PowerProducts, InterleavedChainsGiveEachChainsBitsAndFlags) {
+  struct Case {
+    const char* name;
+    std::uint32_t m;
+    std::vector<Real> xs;
+  };
+  const Case cases[] = {
+      {"one chain", 1000, {1.1L}},
+      {"two chains", 1000, {1.001L, -0.999L}},
+      {"four whole chains", 5000, {1 + 1e-10L, 1 - 1e-10L, -1.0001L, 0.99999L}},
+      {"five: a group and one left", 777, {1.01L, 1.02L, 1.03L, 1.04L, -1.05L}},
+      {"nine, with a count off the looks",
+       1000 + 37,
+       {1.001L, 0.997L, -1.003L, 1.0001L, 0.9999L, 1.00001L, -0.99999L, 1.000001L, 0.9L}},
+      {"one overflows early, the others run on",
+       100000,
+       {1.5L, 1 + 1e-12L, 1 - 1e-12L, -(1 + 1e-13L)}},
+      {"fixed points at different looks", 200001, {0.9L, -0.999L, 0.75L, 1 - 0x1p-64L, 1.0000001L}},
+      {"shortcuts among chains",
+       4096,
+       {0.0L, 1.001L, -1.0L, 0.5L, 1.002L, -0.0L, 2.0L, 1.003L, 1.0L, -1.004L}},
+      {"all overflow", 30000, {1.5L, -1.5L, 1.6L, 1.7L}},
+      {"a NaN and an infinity among chains",
+       640,
+       {std::numeric_limits<Real>::quiet_NaN(), 1.01L, std::numeric_limits<Real>::infinity(), 1.02L,
+        0.98L}},
+      {"the subnormal range", 70000, {0.9L, 0.8L, 0.7L, -0.6L}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSameAsOneByOne(c.m, c.xs);
+  }
+}
+
+TEST(PowerProducts, InterleavedChainsGiveEachChainsBitsOnRandomFactors) {
+  std::mt19937_64 random(20261218);
+  std::uniform_int_distribution<std::size_t> size(1, 9);
+  std::uniform_int_distribution<std::uint32_t> count(64, 20000);
+  for (int i = 0; i < 60; ++i) {
+    std::vector<Real> xs(size(random));
+    for (Real& x : xs) {
+      x = RandomFactor(random);
+    }
+    ExpectSameAsOneByOne(count(random), xs);
+  }
+}
+
+// The piece of an expression's x^n: Power at each node, with 1/r for a negative n.
+TEST(PowerProducts, APieceOfNodesGivesPowerAtEachNode) {
+  using A = UncheckedArithmetic;
+  const std::vector<Real> xs = {1.001L, 0.0L, -0.999L, 1.5L, 0.5L, 1 + 1e-9L, -1.0L, 0.9L};
+  for (const std::int32_t n : {3, 63, 64, 1000, -1000, 40000, -40000}) {
+    std::vector<Real> got(xs.size());
+    kernel::PowerPiece<A>(n, xs.data(), xs.size(), got.data());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      const Real want = kernel::Power<A>(n, xs[i]);
+      EXPECT_EQ(RealBits::Of(want).significand, RealBits::Of(got[i]).significand)
+          << Describe(n, xs[i]);
+      EXPECT_EQ(RealBits::Of(want).sign_exponent, RealBits::Of(got[i]).sign_exponent)
+          << Describe(n, xs[i]);
+    }
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 }  // namespace

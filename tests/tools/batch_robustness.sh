@@ -41,12 +41,12 @@ set +e
 status=("${PIPESTATUS[@]}")
 set -e
 expect_eq "EPIPE: status" "1" "${status[0]}"
-expect_eq "EPIPE: message" "integrale-cli: errore di scrittura: Broken pipe" "$(cat "$work/err")"
+expect_eq "EPIPE: message" "integrale-cli: errore di scrittura: chi legge ha chiuso la pipe" "$(cat "$work/err")"
 
 code=0
 "${limit[@]}" "$cli" --batch <"$work/cases" >/dev/full 2>"$work/err" || code=$?
 expect_eq "full disk: status" "1" "$code"
-expect_eq "full disk: message" "integrale-cli: errore di scrittura: No space left on device" \
+expect_eq "full disk: message" "integrale-cli: errore di scrittura: spazio esaurito sul disco" \
   "$(cat "$work/err")"
 
 # Binary junk: one answer a line, each the window's error for that text.

@@ -381,13 +381,13 @@ TEST(CliBatch, ReadsTheFilesInTurnAndStandardInputForADash) {
   const ProcessResult skipped = RunProcess(kCli, {"--batch", missing, second});
   EXPECT_EQ(1, skipped.exit_code);
   EXPECT_EQ(sinc, skipped.out);
-  EXPECT_EQ("integrale-cli: impossibile leggere " + missing + ": No such file or directory\n",
+  EXPECT_EQ("integrale-cli: impossibile leggere «" + missing + "»: il file non esiste\n",
             skipped.err);
 
   // After "--" a name that looks like an option is a file.
   const ProcessResult dashed = RunProcess(kCli, {"--batch", "--", "-x"});
   EXPECT_EQ(1, dashed.exit_code);
-  EXPECT_EQ("integrale-cli: impossibile leggere -x: No such file or directory\n", dashed.err);
+  EXPECT_EQ("integrale-cli: impossibile leggere «-x»: il file non esiste\n", dashed.err);
   unlink(first.c_str());
   unlink(second.c_str());
   rmdir(folder);

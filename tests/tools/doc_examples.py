@@ -5,7 +5,8 @@ printed below it. The README's pictures must be what its commands draw.
 Usage: doc_examples.py INTEGRALE_CLI SOURCE_DIR
 An example is a line "$ COMMAND" followed by the lines it writes, in the code blocks of the
 README's integrale-cli section and in the .nf block of the manual's ESEMPI. The manual writes a
-tab of the output "\\t" and a backslash "\\e", as groff wants them.
+backslash "\\e", as groff wants it, and a tab of the output as a tab character under the
+block's tab stops (.ta), so that man shows the columns: groff's "\\t" would print nothing there.
 """
 
 import os
@@ -38,8 +39,15 @@ def readme_examples(text):
 def manual_examples(text):
     section = text.split(".SH ESEMPI", 1)[1].split("\n.SH ", 1)[0]
     block = section.split(".nf\n", 1)[1].split("\n.fi", 1)[0]
-    return [(command.replace("\\e", "\\"), output.replace("\\t", "\t").replace("\\e", "\\"))
-            for command, output in examples(block.splitlines())]
+    lines = block.splitlines()
+    if not any(line.startswith(".ta ") for line in lines):
+        raise SystemExit("FAIL [manual]: the examples set no tab stops (.ta)")
+    glued = [line for line in lines if not line.startswith("$ ") and "\\t" in line]
+    if glued:
+        raise SystemExit("FAIL [manual]: \\t prints nothing under man: %r" % glued[0])
+    requests = [line for line in lines if line.startswith(".")]
+    return [(command.replace("\\e", "\\"), output.replace("\\e", "\\"))
+            for command, output in examples(line for line in lines if line not in requests)]
 
 
 def main(cli, source):

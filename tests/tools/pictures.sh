@@ -115,6 +115,34 @@ contains table_failing "nessun errore da disegnare"
 picture table_zeros 0 -f 5 -n 3 -a 0 -b 2 -N 1 --tabella 6
 expect_eq "table_zeros: zero marks" "7" "$(grep -c 'class="dati zero"' "$work/table_zeros.svg")"
 contains table_zeros "errore esattamente 0"
+# x^1: every rule is exact, and the three zeros of each N stand side by side, each shape in the
+# legend.
+picture table_all_zeros 0 -f 5 -n 1 -a 0 -b 1 -N 1 --tabella 3
+expect_eq "table_all_zeros: zero marks" "12" "$(grep -c 'class="dati zero"' "$work/table_all_zeros.svg")"
+for rule in "T chiusa" "M aperta" "S interpolato"; do
+  contains table_all_zeros "$rule: errore esattamente 0"
+done
+
+# Both ends of the x axis are labelled (svg_geometry.py checks every picture for it).
+picture ends_round 0 -f 3 -a 0.5 -b 1 -N 4
+contains ends_round ">1</text>"
+picture ends_not_round 0 -f 3 -a 0.1 -b 0.7 -N 4
+contains ends_not_round ">0.7</text>"
+
+# A long expression keeps a legible title and legend, shortened with "…"; the document's
+# description keeps it whole. Lengths of about 80, 400 and 2000 characters.
+for count in 6 30 150; do
+  for term in "sin(x)*cos(x)+" "sin(x)+x+1.5+"; do
+    expression=$(printf "%${count}s" "" | sed "s/ /$term/g")x
+    name="long_${count}_${#term}"
+    picture "$name" 0 -e "$expression" -a 0 -b 1 -N 4
+    contains "$name" "<desc>f(x) = $expression</desc>"
+    [ "$count" -eq 6 ] || contains "$name" "…"
+    picture "${name}_table" 0 -e "$expression" -a 0 -b 1 -N 4 --tabella 2
+    contains "${name}_table" "<title>Convergenza: $expression da a = 0 a b = 1</title>"
+  done
+done
+
 # Both guides from nearby points end together: their labels must stand apart.
 picture table_guides 0 -f 3 -a 0 -b 1 -N 1 --tabella 12
 picture table_divergent 0 -f 5 -n -1 -a -1 -b 2 -N 1 --tabella 6
@@ -132,6 +160,6 @@ code=0
 err=$("$cli" -f 3 -a 0 -b 1 --grafico "$work/no/such/folder.svg" 2>&1 >/dev/null) || code=$?
 expect_eq "unwritable: status" "1" "$code"
 expect_eq "unwritable: message" \
-  "integrale-cli: impossibile scrivere $work/no/such/folder.svg: No such file or directory" "$err"
+  "integrale-cli: impossibile scrivere «$work/no/such/folder.svg»: la cartella non esiste" "$err"
 
 finish

@@ -1,6 +1,8 @@
 """Checks a picture of integrale-cli from the SVG's own geometry: every text lies inside the
-picture, no data point lies under the legend, the labels of the slope guides do not overlap, and
-the marker of a failing node stands on the axis y = 0 at the abscissa the legend names.
+picture at a legible size, no data point lies under the legend, the labels of the slope guides
+do not overlap, the x axis labels both of its ends with labels apart, no marker of an exact zero
+hides another, the document has its <title>, and the marker of a failing node stands on the axis
+y = 0 at the abscissa the legend names.
 
 Usage: svg_geometry.py FILE.svg
 Prints one line per fault and exits with 1 when there is any.
@@ -115,6 +117,50 @@ def failing_node_faults(root):
     return []
 
 
+LEAST_FONT_SIZE = 10
+X_LABEL_ROW = "520.00"
+
+
+def x_axis_faults(root, size):
+    """Both ends of the x axis are labelled, and no two of its labels overlap."""
+    bottom_ticks = sorted(float(element.get("x1")) for element in root.iter(SVG + "line")
+                          if element.get("stroke") == "#000000"
+                          and element.get("x1") == element.get("x2")
+                          and float(element.get("y2")) - float(element.get("y1")) == 5)
+    labels = [text_box(element, size) for element in root.iter(SVG + "text")
+              if element.get("y") == X_LABEL_ROW]
+    if not bottom_ticks:
+        return []
+    faults = []
+    for end in (bottom_ticks[0], bottom_ticks[-1]):
+        # A label at the picture's edge is moved inwards, but still covers or touches its tick.
+        if not any(box[0] - size <= end <= box[2] + size for box in labels):
+            faults.append("the x axis end at %g has no label" % end)
+    for i, box in enumerate(labels):
+        for other in labels[i + 1:]:
+            if overlaps(box, other):
+                faults.append("x labels overlap at %g and %g" % (box[0], other[0]))
+    return faults
+
+
+def zero_mark_faults(root):
+    """Markers of exact zeros: none lies within another."""
+    boxes = []
+    for element in root.iter(SVG + "polygon"):
+        if "zero" in element.get("class", "").split():
+            points = points_of(element)
+            xs = [p[0] for p in points]
+            ys = [p[1] for p in points]
+            boxes.append((min(xs), min(ys), max(xs), max(ys)))
+    faults = []
+    for i, box in enumerate(boxes):
+        for j, other in enumerate(boxes):
+            if i != j and other[0] <= box[0] and box[2] <= other[2] and other[1] <= box[1] \
+                    and box[3] <= other[3]:
+                faults.append("a zero marker at %g is hidden by one at %g" % (box[0], other[0]))
+    return faults
+
+
 def overlaps(a, b):
     return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
 
@@ -131,6 +177,8 @@ def main(path):
     for element in root.iter():
         classes = element.get("class", "").split()
         if element.tag == SVG + "text":
+            if float(element.get("font-size", size)) < LEAST_FONT_SIZE:
+                faults.append("text below %d px: %r" % (LEAST_FONT_SIZE, element.text))
             box = text_box(element, size)
             if box[0] < 0 or box[1] < 0 or box[2] > width or box[3] > height:
                 faults.append("text leaves the picture: %r at %s" % (element.text, box))
@@ -152,6 +200,10 @@ def main(path):
         for other, other_box in guides[i + 1:]:
             if overlaps(box, other_box):
                 faults.append("guide labels overlap: %r and %r" % (text, other))
+    if root.find(SVG + "title") is None or not root.find(SVG + "title").text:
+        faults.append("no <title>")
+    faults += x_axis_faults(root, size)
+    faults += zero_mark_faults(root)
     faults += failing_node_faults(root)
     for fault in faults:
         print(fault)

@@ -1,6 +1,8 @@
 // The SVG writer keeps any text well-formed and writes coordinates in SVG's own syntax.
 #include "pictures/svg_picture.h"
 
+#include "pictures/plot_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +50,44 @@ TEST(SvgPicture, DocumentHoldsItsElements) {
             document.find("<line x1=\"0.00\" y1=\"0.00\" x2=\"10.00\" y2=\"10.00\" stroke"));
   EXPECT_NE(std::string::npos, document.find(">f(x) &lt; 1</text>"));
   EXPECT_EQ(document.size() - 7, document.rfind("</svg>\n"));
+}
+
+TEST(SvgPicture, TheDescriptionHoldsTheFullTextsEscaped) {
+  SvgPicture picture(100, 50);
+  picture.Describe("INTEGRALE: x<1", "f(x) = x<1");
+  const std::string document = picture.Document();
+  EXPECT_NE(std::string::npos,
+            document.find("<title>INTEGRALE: x&lt;1</title>\n<desc>f(x) = x&lt;1</desc>\n"));
+  EXPECT_LT(document.find("<desc>"), document.find("<rect"));
+}
+
+// A text too long for its room is cut at a character and ends in "…", within the width; the
+// font never goes below the legible size, however long the text.
+TEST(PlotFrame, ALongTextIsShortenedAtACharacterNotShrunk) {
+  struct Case {
+    std::string text;
+    double width;
+    std::string want;
+  };
+  const std::string pis = "\u03C0\u03C0\u03C0\u03C0\u03C0\u03C0";  // 0.80 em each
+  const Case cases[] = {
+      {"sin(x)", 100, "sin(x)"},              // fits: unchanged
+      {"", 0, ""},                            // nothing to cut
+      {"abcdefgh", 40, "abcde\u2026"},        // 0.64 em a letter, 0.80 the ellipsis: 4 em at 10 px
+      {pis, 39, "\u03C0\u03C0\u03C0\u2026"},  // a two-byte character is never split
+      {pis, 12, "\u2026"},                    // the ellipsis alone where nothing else fits
+  };
+  for (const Case& c : cases) {
+    const std::string got = ShortenedToWidth(c.text, 10, c.width);
+    EXPECT_EQ(c.want, got) << c.text;
+    if (got != c.text) {
+      EXPECT_LE(TextWidth(got, 10), c.width) << c.text;
+    }
+  }
+  for (const std::size_t length : {81, 401, 2000}) {
+    EXPECT_EQ(kLeastFontSize, FittedFontSize(std::string(length, 'x'), 13, 300)) << length;
+  }
+  EXPECT_EQ(13, FittedFontSize("x", 13, 700));
 }
 
 }  // namespace
