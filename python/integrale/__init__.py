@@ -28,7 +28,8 @@ from __future__ import annotations
 
 from ._version import __version__
 from ._errors import (ConvertError, Error, ExpressionError, FloatOverflowError,
-                      InvalidOperationError, OutOfMemoryError, ZeroDivideError)
+                      InvalidOperationError, OutOfMemoryError, StepsError, ZeroDivideError)
+from ._function import PrecisionWarning
 from ._integrand import Integrand
 from ._rules import Rules, midpoint, rules, simpson, trapezoid
 from ._texts import TextRules, text_rules
@@ -41,15 +42,15 @@ __all__ = [
     "__version__",
     "trapezoid", "midpoint", "simpson", "rules", "Rules", "text_rules", "TextRules",
     "table", "exact", "exact_kind", "exact_result", "ExactResult", "failing_node", "FailingNode",
-    "batch", "Integrand", "quad", "Quad", "IntegrationWarning",
+    "batch", "Integrand", "quad", "Quad", "IntegrationWarning", "PrecisionWarning",
     "Error", "ZeroDivideError", "FloatOverflowError", "InvalidOperationError", "ConvertError",
-    "ExpressionError", "OutOfMemoryError",
+    "ExpressionError", "OutOfMemoryError", "StepsError",
 ]
 
 # The public classes and functions are shown, documented and pickled under the package's name.
 for _public in (Error, ZeroDivideError, FloatOverflowError, InvalidOperationError, ConvertError,
                 ExpressionError, OutOfMemoryError, Rules, TextRules, ExactResult, FailingNode,
-                Integrand, Quad, IntegrationWarning):
+                Integrand, Quad, IntegrationWarning, PrecisionWarning, StepsError):
     _public.__module__ = __name__
 del _public
 

@@ -150,14 +150,15 @@ def _one_integral(choice: Any, exponent: Any, integrand: Any, a: Any, b: Any,
 
 def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike | None = None,
          *, epsabs: float = EPSABS, epsrel: float = EPSREL, limit: int = LIMIT,
-         errors: Errors = "raise", workers: int | None = None) -> Quad:
+         errors: Errors = "raise", workers: int | None = None, args: Any = (),
+         vectorized: bool | None = None) -> Quad:
     coerce = _checks.one_of(errors, "errors", ERRORS) == "coerce"
     threads = _checks.threads(workers)
     absolute, relative = _tolerance(epsabs, "epsabs"), _tolerance(epsrel, "epsrel")
     if absolute == 0 and relative == 0:
         raise ValueError("epsabs and epsrel cannot both be 0")
     pieces = _checks.integer_in(limit, "limit", 1, 2**31 - 1)
-    choice, exponent, integrand = _integrand.integrand_of(f, exponent, "f")
+    choice, exponent, integrand = _integrand.integrand_of(f, exponent, "f", args, vectorized)
     if _one_number(a) and _one_number(b) and (
             integrand is not None or _one_int32(choice) and _one_int32(exponent)):
         return _one_integral(choice, exponent, integrand, a, b, (absolute, relative, pieces),
