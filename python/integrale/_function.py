@@ -71,8 +71,8 @@ def _shape_error(name: str, values: npt.NDArray[Any], nodes: npt.NDArray[Any]) -
 class FunctionOfNodes:
     """The caller's f(x, *args) as the core calls it, with a 1-d array of nodes.
 
-    ``vectorized`` None first calls f with the array; where that raises TypeError or gives no
-    array of the nodes' shape, f is called node by node with numpy.longdouble scalars for the
+    ``vectorized`` None first calls f with the array; where that raises TypeError or
+    ValueError or gives no array of the nodes' shape, f is called node by node with numpy.longdouble scalars for the
     rest of the call. What f raises node by node comes out unchanged. True and False skip the
     probe. Values narrower than longdouble warn once per call with PrecisionWarning.
     """
@@ -94,7 +94,9 @@ class FunctionOfNodes:
             return self._node_by_node(nodes)
         try:
             given = self._function(nodes, *self._args)
-        except TypeError:
+        except (TypeError, ValueError):
+            # math.sin of an array, or `if x > 0:` on one: a function of one number, whose
+            # error, if it has one node by node too, comes out from there.
             if not self._probing:
                 raise
             return self._fall_back(nodes)
@@ -103,10 +105,11 @@ class FunctionOfNodes:
             if not self._probing:
                 raise _shape_error(self._name, values, nodes)
             try:
-                return self._fall_back(nodes)
+                self._at(nodes[0])
             except (TypeError, ValueError, IndexError) as error:
                 # Neither a function of arrays nor of numbers: the shape says what is wrong.
                 raise _shape_error(self._name, values, nodes) from error
+            return self._fall_back(nodes)
         # Arrays of one node (the ends, a replay) cannot tell a function of arrays.
         self._probing = self._probing and nodes.size == 1
         self._check_precision(values)

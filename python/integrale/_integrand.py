@@ -144,7 +144,7 @@ def integrand_of(choice: Any, exponent: Any, name: str = "choice", args: Any = (
     parameter's name is `name`; ``args`` and ``vectorized`` are a function's."""
     arguments = function_arguments(args)
     where = "f" if name == "f" else "in place of the choice"
-    if vectorized not in (None, True, False):
+    if vectorized is not None and not isinstance(vectorized, (bool, np.bool_)):
         raise TypeError(f"vectorized must be None, True or False, not {vectorized!r}")
     if arguments and (isinstance(choice, Integrand) or not callable(choice)):
         raise TypeError(f"args are the arguments of a function {where}: they cannot be given "

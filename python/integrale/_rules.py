@@ -190,6 +190,7 @@ def _run(wanted: _core.RuleSet, choice: Any, a: Any, b: Any, n: Any, exponent: A
     errors = _checks.one_of(errors, "errors", ERRORS)
     placement = _checks.nodes(nodes)
     threads = _checks.threads(workers)
+    _refuse_what_memory_cannot_hold([choice, a, b, n, exponent])
     several = _several.integrands(choice)
     if several is not None:
         answers = _several.run(lambda *case: _run(wanted, *case, errors, nodes, workers, args,

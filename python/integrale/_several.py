@@ -1,5 +1,5 @@
-"""Several integrands in the choice's place: a list, tuple or array of texts, Integrands,
-functions and choices, broadcast with the other arguments as an array of choices is. Each
+"""Several integrands in the choice's place: a list, tuple or array of texts, Integrands and
+choices, broadcast with the other arguments as an array of choices is. Each
 integrand's cases are one call of the rules; their answers go back in the broadcast order."""
 
 from __future__ import annotations
@@ -15,7 +15,7 @@ from ._integrand import Integrand
 
 
 def _is_integrand(value: Any) -> bool:
-    return isinstance(value, (str, bytes, Integrand)) or callable(value)
+    return isinstance(value, (str, bytes, Integrand))
 
 
 def integrands(choice: Any) -> npt.NDArray[Any] | None:

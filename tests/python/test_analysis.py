@@ -216,7 +216,7 @@ CLAMPED_CHOICES = [
     (0, 1, dict(a=-3, b=1, n=4)),
     (-4, 1, dict(a=-3, b=1, n=4)),
     (7, 5, dict(a=-1, b=0, n=4, exponent=-1)),
-    ("9", 5, dict(a=-1, b=0, n=4, exponent=-1)),
+    (np.int64(9), 5, dict(a=-1, b=0, n=4, exponent=-1)),
 ]
 
 
