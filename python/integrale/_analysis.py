@@ -200,7 +200,7 @@ failing_node.__doc__ = _docs.analysis_doc(
     The node is the one at which the rules themselves stop: they visit a, b, the trapezoid
     rule's interior nodes, then the midpoint rule's (with ``nodes="exact"``, the first that
     fails in index order).""",
-    ["choice", "a, b", "n", "exponent", "nodes", "workers"],
+    ["choice", "a, b", "n", "exponent", "nodes", "workers", "args"],
     """    FailingNode or None
         ``FailingNode(x, error_class, error)``; None where the rules do not fail at a node:
         they succeed, or fail elsewhere (N = 0, a sum that overflows, the combination S).""",
@@ -214,7 +214,8 @@ table.__doc__ = _docs.analysis_doc(
 
     The rows end early where 2**k N leaves the 32 bits of N. A row whose calculation fails
     has its error and no figure of the rules.""",
-    ["choice", "a, b", "n", "doublings", "exponent", "nodes", "exact_budget", "workers"],
+    ["choice", "a, b", "n", "doublings", "exponent", "nodes", "exact_budget", "workers",
+     "args"],
     """    pandas.DataFrame or numpy.ndarray
         One row per N, with the columns ``n``; the rules ``trapezoid``, ``midpoint``,
         ``simpson``; the estimates of their errors that cost no evaluation,

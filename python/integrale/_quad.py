@@ -228,8 +228,9 @@ quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithm
     ----------
     f : int, str, Integrand, callable or array_like
         The function of x, as the rules take it: a choice 1 to 5 (with ``exponent`` for 5), the
-        text of an expression, an `Integrand`, or a function of ``numpy.longdouble`` arrays of
-        nodes (called here with one node at a time).
+        text of an expression (always: ``"3"`` is the constant 3), an `Integrand`, or a
+        function of ``numpy.longdouble`` arrays of nodes (called here with one node at a
+        time) or of one number, such as ``math.sin``, as in `rules`.
     a, b : float or str or array_like
         The limits, as the rules read them, and ``numpy.inf`` or ``-numpy.inf`` too. b < a gives
         the negated integral over [b, a]. They broadcast together (with the choice and the
@@ -249,6 +250,10 @@ quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithm
         The threads among which the integrals of array limits are shared, and the evaluations
         of one integral whose integrand is costly (the same bits on any number): -1 for every
         core; None (default) the thread budget of the process.
+    args : tuple, optional
+        More arguments of a function f, called as ``f(x, *args)``, as in SciPy.
+    vectorized : bool, optional
+        Whether a function f takes arrays, as in `rules`: None (default) tries.
 
     Returns
     -------
@@ -270,6 +275,8 @@ quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithm
     -----
     IntegrationWarning
         Where the tolerance was not reached; ``reached`` is then False.
+    PrecisionWarning
+        Where a function f gives values narrower than 80 bits, such as float64.
 
     Examples
     --------
@@ -284,4 +291,6 @@ quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithm
     -0.44444444444444444444
     >>> integrale.quad(3, 0, [1, 2, np.inf]).value
     array([0.74682413, 0.88208139, 0.88622693], dtype=float128)
+    >>> integrale.quad(lambda x, k: np.exp(-k * x * x), 0, np.inf, args=(1,)).value
+    0.88622692545275801366
     """

@@ -57,7 +57,8 @@ def text_rules(choice: str = "", a: str = "", b: str = "", n: str = "", exponent
         If ``nodes`` or ``workers`` is not valid.
     integrale.Error
         If the calculation fails; the subclass names the failure, and ``str()`` is its
-        message. An empty ``a`` or ``b`` is a `ConvertError`.
+        message, after the parameter whose text cannot be read. An empty ``a`` or ``b`` is a
+        `ConvertError`; N = 0 a `StepsError`, also a ``ValueError``, that names ``n``.
 
     See Also
     --------
@@ -72,6 +73,10 @@ def text_rules(choice: str = "", a: str = "", b: str = "", n: str = "", exponent
     Traceback (most recent call last):
     ...
     integrale.InvalidOperationError: Invalid floating point operation.
+    >>> integrale.text_rules("3", "", "1", "10")
+    Traceback (most recent call last):
+    ...
+    integrale.ConvertError: a: '' is not a valid floating point value.
     """
     for name, value in zip(_TEXT_PARAMETERS, (choice, a, b, n, exponent)):
         _checks.text(value, name)

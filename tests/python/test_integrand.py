@@ -7,6 +7,7 @@ import ctypes
 import pickle
 import random
 import threading
+import warnings
 
 import numpy as np
 import pandas as pd
@@ -251,16 +252,22 @@ def test_a_rounding_mode_a_function_leaves_reaches_neither_the_rules_nor_the_cal
     assert integrale.text_rules("3", "-1", "1", "10").simpson == "1.49364989650889"
 
 
-def test_a_function_runs_on_the_calling_thread_alone():
+@pytest.mark.parametrize("exp", [np.exp, lambda x: np.exp(float(x))], ids=["arrays", "numbers"])
+def test_a_function_runs_on_the_calling_thread_alone(exp):
     threads = set()
+    n = 2000 if exp is np.exp else 200  # node by node is slower
 
     def function(x):
         threads.add(threading.get_ident())
-        return np.exp(-x * x)
+        return exp(-x * x)
 
-    got = integrale.rules(function, -1, 1, np.full(300, 2000), workers=-1)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", integrale.PrecisionWarning)
+        got = integrale.rules(function, -1, 1, np.full(300, n), workers=-1)
     assert threads == {threading.get_ident()}
-    assert real_bytes(list(got)) == real_bytes(list(integrale.rules(3, -1, 1, np.full(300, 2000))))
+    if exp is np.exp:
+        assert real_bytes(list(got)) == real_bytes(list(integrale.rules(3, -1, 1,
+                                                                        np.full(300, n))))
 
 
 SCALAR_CALLS = [
