@@ -7,6 +7,7 @@ from __future__ import annotations
 import os
 import sys
 import warnings
+from types import FrameType
 from typing import Any, Callable
 
 import numpy as np
@@ -24,7 +25,7 @@ class PrecisionWarning(UserWarning):
 
 def _stacklevel() -> int:
     """The level of the first frame outside the package: the caller's line."""
-    frame = sys._getframe(1)  # the caller of warnings.warn: its level 1
+    frame: FrameType | None = sys._getframe(1)  # the caller of warnings.warn: its level 1
     level = 1
     while frame is not None and frame.f_code.co_filename.startswith(_PACKAGE):
         frame = frame.f_back
@@ -38,10 +39,11 @@ def _narrow_type(values: npt.NDArray[Any]) -> str | None:
         return str(values.dtype) if values.dtype.itemsize < _LONGDOUBLE_BYTES else None
     if values.dtype.kind == "O":
         for value in values.flat:
-            if isinstance(value, float) and not isinstance(value, np.floating):
+            if isinstance(value, np.floating):
+                if value.itemsize < _LONGDOUBLE_BYTES:
+                    return str(value.dtype)
+            elif isinstance(value, float):
                 return "float64"
-            if isinstance(value, np.floating) and value.itemsize < _LONGDOUBLE_BYTES:
-                return str(value.dtype)
     return None
 
 
@@ -72,9 +74,10 @@ class FunctionOfNodes:
     """The caller's f(x, *args) as the core calls it, with a 1-d array of nodes.
 
     ``vectorized`` None first calls f with the array; where that raises TypeError or
-    ValueError or gives no array of the nodes' shape, f is called node by node with numpy.longdouble scalars for the
-    rest of the call. What f raises node by node comes out unchanged. True and False skip the
-    probe. Values narrower than longdouble warn once per call with PrecisionWarning.
+    ValueError or gives no array of the nodes' shape, f is called node by node with
+    numpy.longdouble scalars for the rest of the call. What f raises node by node comes out
+    unchanged. True and False skip the probe. Values narrower than longdouble warn once per
+    call with PrecisionWarning.
     """
 
     def __init__(self, function: Callable[..., Any], args: tuple[Any, ...],
@@ -125,6 +128,7 @@ class FunctionOfNodes:
         given = np.empty(nodes.shape, dtype=object)
         for i, x in enumerate(nodes):
             answer = self._at(x)
+            self._settled = True
             if type(answer) in _NUMBERS:  # the common answers, without an array each
                 given[i] = answer
                 continue
@@ -133,7 +137,6 @@ class FunctionOfNodes:
                 raise ValueError(f"{self._name} gave values of shape {value.shape} for the node "
                                  f"x = {x}: it must give one number")
             given[i] = value.reshape(())[()]
-        self._settled = True
         self._check_precision(given)
         out[:] = _as_longdouble(given, self._name)
         return out

@@ -155,8 +155,9 @@ def integrand_of(choice: Any, exponent: Any, name: str = "choice", args: Any = (
         text = choice.decode("utf-8", "surrogateescape") if isinstance(choice, bytes) else choice
         integrand = _compiled(str(text), name)
     elif callable(choice):
-        integrand = FunctionOfNodes(choice, arguments, vectorized, f"the function {where}"
-                                    if where != "f" else "f")
+        integrand = FunctionOfNodes(choice, arguments,
+                                    None if vectorized is None else bool(vectorized),
+                                    f"the function {where}" if where != "f" else "f")
     else:
         return choice, 0 if exponent is None else exponent, None
     if exponent is not None:

@@ -9,7 +9,7 @@ from typing import Any, Iterator
 import numpy as np
 import numpy.typing as npt
 
-from . import _checks, _core, _integrand, _native, _numbers
+from . import _checks, _core, _integrand, _native, _numbers, _several
 from ._errors import error_of
 from ._integrand import Choice
 from ._rules import ERRORS, Errors, _series_index
@@ -158,6 +158,11 @@ def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike 
     if absolute == 0 and relative == 0:
         raise ValueError("epsabs and epsrel cannot both be 0")
     pieces = _checks.integer_in(limit, "limit", 1, 2**31 - 1)
+    if _several.integrands(f) is not None:
+        # A text is an expression here too, never a choice's number: one integrand a call.
+        raise TypeError("f must be one integrand, or choices as integers: an array that holds "
+                        "texts or Integrands is several integrands, which quad takes one at a "
+                        "time")
     choice, exponent, integrand = _integrand.integrand_of(f, exponent, "f", args, vectorized)
     if _one_number(a) and _one_number(b) and (
             integrand is not None or _one_int32(choice) and _one_int32(exponent)):

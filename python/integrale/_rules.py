@@ -193,9 +193,11 @@ def _run(wanted: _core.RuleSet, choice: Any, a: Any, b: Any, n: Any, exponent: A
     _refuse_what_memory_cannot_hold([choice, a, b, n, exponent])
     several = _several.integrands(choice)
     if several is not None:
-        answers = _several.run(lambda *case: _run(wanted, *case, errors, nodes, workers, args,
-                                                  vectorized),
-                               several, [a, b, n, exponent], errors == "raise")
+        def run_one(one: Any, a: Any, b: Any, n: Any, exponent: Any) -> Rules:
+            return _run(wanted, one, a, b, n, exponent, errors, nodes, workers, args,
+                        vectorized)
+
+        answers = _several.run(run_one, several, [a, b, n, exponent], errors == "raise")
         cases = _Cases([], answers.shape, {}, answers.masked, answers.index)
         return Rules(*(_shaped(column, cases) for column in answers.columns))
     choice, exponent, integrand = _integrand.integrand_of(choice, exponent, "choice", args,

@@ -83,20 +83,20 @@ def run(run_one: Callable[..., Any], choices: npt.NDArray[Any], arguments: list[
                for (array, _), where in zip(given, positions)]
         try:
             answer = run_one(choice, *own)
-        except Error as error:
-            if error.index is None:
+        except Error as failed:
+            if failed.index is None:
                 raise
-            case = int(cases[error.index[0]])
+            case = int(cases[failed.index[0]])
             if first is None or case < first[0]:
-                first = (case, error)
+                first = (case, failed)
             continue
         for column, values in zip(columns, answer):
             column[cases] = np.ma.getdata(values)  # type: ignore[no-untyped-call]
         columns[3][cases] = np.ma.getdata(answer.error_class)  # type: ignore[no-untyped-call]
         columns[4][cases] = np.ma.getdata(answer.error)  # type: ignore[no-untyped-call]
     if raise_first and first is not None:
-        case, error = first
-        raise at_case(error, tuple(int(i) for i in np.unravel_index(case, shape))) from None
+        at, error = first
+        raise at_case(error, tuple(int(i) for i in np.unravel_index(at, shape))) from None
     return Answers(columns, shape, _masked(given, shape), _first_index(given))
 
 

@@ -82,6 +82,9 @@ def test_args_follow_x_as_in_scipy():
             integrale.rules(not_a_function, 0, 1, 4, args=(1,))
     with pytest.raises(TypeError, match="vectorized must be None, True or False"):
         integrale.rules(math.sin, 0, 1, 4, vectorized="yes")
+    # quad takes one integrand a call: texts in an array are no choices' numbers.
+    with pytest.raises(TypeError, match="f must be one integrand"):
+        integrale.quad(["3", "x"], 0, 1)
 
 
 class Raised(Exception):
