@@ -120,8 +120,9 @@ def _compiled(text: str, parameter: str | None) -> Any:
     return compiled
 
 
-#: A function of the caller's in place of the choice.
-NodeFunction = Callable[[npt.NDArray[np.longdouble]], npt.ArrayLike]
+#: A function of the caller's in place of the choice: of arrays of nodes or of one number, with
+#: the call's ``args`` after x.
+NodeFunction = Callable[..., npt.ArrayLike]
 #: What goes in the choice's place: choices by number or text, an Integrand, an expression's
 #: text or a function.
 Choice = Union[npt.ArrayLike, Integrand, NodeFunction]
@@ -142,6 +143,8 @@ def integrand_of(choice: Any, exponent: Any, name: str = "choice", args: Any = (
     given (None is exponent 0) where the choice is one; else None, None and the expression or
     function, with which an exponent cannot be given. A text is always an expression. The
     parameter's name is `name`; ``args`` and ``vectorized`` are a function's."""
+    if isinstance(choice, np.ndarray) and choice.ndim == 0 and choice.dtype.kind in "USO":
+        choice = choice[()]  # one text or object, as it stands alone
     arguments = function_arguments(args)
     where = "f" if name == "f" else "in place of the choice"
     if vectorized is not None and not isinstance(vectorized, (bool, np.bool_)):

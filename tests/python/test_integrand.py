@@ -300,6 +300,8 @@ def test_a_text_is_always_an_expression(text, same):
     assert integrale.simpson(text, 0, 1, 10) == np.longdouble(eval(same))
     with pytest.raises(TypeError, match="cannot be given with an expression"):
         integrale.rules(text, 0.5, 1, 4, 2)
+    for wrapped in (np.str_(text), text.encode(), np.array(text)):
+        assert integrale.simpson(wrapped, 0, 1, 10) == np.longdouble(eval(same)), text
     with pytest.raises(integrale.ExpressionError):
         integrale.rules("$2", 0.5, 1, 4)
     # The window's field keeps its choice.
