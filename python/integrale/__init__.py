@@ -21,7 +21,8 @@ may use, -1 for every core; by default the process's thread budget) and stops at
 The five functions of x, chosen by number: 1 sqrt(4 - x**2), 2 sin(x)/x, 3 exp(-x**2),
 4 atan(x)/ln(2 + x**2), 5 x**exponent with an integer exponent. In the choice's place there may
 stand any other function: an `Integrand` (an expression compiled once), the text of an
-expression, or a Python function of ``numpy.longdouble`` arrays of nodes.
+expression (a text is always one: ``"3"`` is the constant 3), a list of these, or a Python
+function of ``numpy.longdouble`` arrays of nodes or of one number, with ``args=`` after x.
 """
 
 from __future__ import annotations
