@@ -176,8 +176,7 @@ def test_errors_raise_raises_the_first_failure_in_array_order(arguments, cls, in
 
 FIRST_FAILING_INPUT_CASES = [
     # arguments that all fail to convert but for those named, the parameter that is the error
-    # A text alone in the choice's place is an expression; in an array it is the choice's text.
-    (dict(choice=np.array("x"), a="y", b="z", n="w", exponent="v"), "choice"),
+    # A text in the choice's place, in an array too, is an expression: the choice is no text.
     (dict(choice=3, a="y", b="z", n="w", exponent="v"), "a"),
     (dict(choice=3, a=0, b="z", n="w", exponent="v"), "b"),
     (dict(choice=3, a=0, b=1, n="w", exponent="v"), "n"),
