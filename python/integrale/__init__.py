@@ -21,14 +21,16 @@ may use, -1 for every core; by default the process's thread budget) and stops at
 The five functions of x, chosen by number: 1 sqrt(4 - x**2), 2 sin(x)/x, 3 exp(-x**2),
 4 atan(x)/ln(2 + x**2), 5 x**exponent with an integer exponent. In the choice's place there may
 stand any other function: an `Integrand` (an expression compiled once), the text of an
-expression, or a Python function of ``numpy.longdouble`` arrays of nodes.
+expression (a text is always one: ``"3"`` is the constant 3), a list of these, or a Python
+function of ``numpy.longdouble`` arrays of nodes or of one number, with ``args=`` after x.
 """
 
 from __future__ import annotations
 
 from ._version import __version__
 from ._errors import (ConvertError, Error, ExpressionError, FloatOverflowError,
-                      InvalidOperationError, OutOfMemoryError, ZeroDivideError)
+                      InvalidOperationError, OutOfMemoryError, StepsError, ZeroDivideError)
+from ._function import PrecisionWarning
 from ._integrand import Integrand
 from ._rules import Rules, midpoint, rules, simpson, trapezoid
 from ._texts import TextRules, text_rules
@@ -41,15 +43,15 @@ __all__ = [
     "__version__",
     "trapezoid", "midpoint", "simpson", "rules", "Rules", "text_rules", "TextRules",
     "table", "exact", "exact_kind", "exact_result", "ExactResult", "failing_node", "FailingNode",
-    "batch", "Integrand", "quad", "Quad", "IntegrationWarning",
+    "batch", "Integrand", "quad", "Quad", "IntegrationWarning", "PrecisionWarning",
     "Error", "ZeroDivideError", "FloatOverflowError", "InvalidOperationError", "ConvertError",
-    "ExpressionError", "OutOfMemoryError",
+    "ExpressionError", "OutOfMemoryError", "StepsError",
 ]
 
 # The public classes and functions are shown, documented and pickled under the package's name.
 for _public in (Error, ZeroDivideError, FloatOverflowError, InvalidOperationError, ConvertError,
                 ExpressionError, OutOfMemoryError, Rules, TextRules, ExactResult, FailingNode,
-                Integrand, Quad, IntegrationWarning):
+                Integrand, Quad, IntegrationWarning, PrecisionWarning, StepsError):
     _public.__module__ = __name__
 del _public
 

@@ -50,10 +50,12 @@ class _Case(NamedTuple):
     integrand: _integrand.CoreIntegrand
 
 
-def _case(choice: Any, a: Any, b: Any, exponent: Any) -> _Case:
+def _case(choice: Any, a: Any, b: Any, exponent: Any, args: Any = (),
+          vectorized: Any = None) -> _Case:
     """One case's numbers, read in the order of the parameters; the choice clamped to 1..5, or
     None with the exponent where the integrand stands in their place."""
-    choice, exponent, integrand = _integrand.integrand_of(choice, exponent)
+    choice, exponent, integrand = _integrand.integrand_of(choice, exponent, "choice", args,
+                                                          vectorized)
     clamped = None
     if integrand is None:
         clamped = int(_numbers.clamped_choices(_numbers.scalar_integer(choice, "choice")))
@@ -147,10 +149,11 @@ exact_result.__doc__ = _docs.analysis_doc(
 
 def failing_node(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
                  exponent: npt.ArrayLike | None = None, *, nodes: Nodes = "exact",
-                 workers: int | None = None) -> FailingNode | None:
+                 workers: int | None = None, args: Any = (),
+                 vectorized: bool | None = None) -> FailingNode | None:
     placement = _checks.nodes(nodes)
     threads = _checks.threads(workers)
-    case = _case(choice, a, b, exponent)
+    case = _case(choice, a, b, exponent, args, vectorized)
     node = _core.failing_node(case.choice, case.exponent, case.a, case.b,
                               _numbers.scalar_integer(n, "n"), case.integrand, placement,
                               threads)
@@ -162,11 +165,12 @@ def failing_node(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.Arra
 
 def table(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
           doublings: int, exponent: npt.ArrayLike | None = None, *, nodes: Nodes = "exact",
-          exact_budget: float = 5.0, workers: int | None = None) -> Any:
+          exact_budget: float = 5.0, workers: int | None = None, args: Any = (),
+          vectorized: bool | None = None) -> Any:
     placement = _checks.nodes(nodes)
     seconds = _checks.budget(exact_budget)
     threads = _checks.threads(workers)
-    case = _case(choice, a, b, exponent)
+    case = _case(choice, a, b, exponent, args, vectorized)
     steps = _numbers.scalar_integer(n, "n")
     doublings = _checks.integer_in(doublings, "doublings", 0, _MOST_DOUBLINGS)
     answer = _native.table_columns(_core.table(case.choice, case.exponent, case.a, case.b,
@@ -196,7 +200,7 @@ failing_node.__doc__ = _docs.analysis_doc(
     The node is the one at which the rules themselves stop: they visit a, b, the trapezoid
     rule's interior nodes, then the midpoint rule's (with ``nodes="exact"``, the first that
     fails in index order).""",
-    ["choice", "a, b", "n", "exponent", "nodes", "workers"],
+    ["choice", "a, b", "n", "exponent", "nodes", "workers", "args"],
     """    FailingNode or None
         ``FailingNode(x, error_class, error)``; None where the rules do not fail at a node:
         they succeed, or fail elsewhere (N = 0, a sum that overflows, the combination S).""",
@@ -210,7 +214,8 @@ table.__doc__ = _docs.analysis_doc(
 
     The rows end early where 2**k N leaves the 32 bits of N. A row whose calculation fails
     has its error and no figure of the rules.""",
-    ["choice", "a, b", "n", "doublings", "exponent", "nodes", "exact_budget", "workers"],
+    ["choice", "a, b", "n", "doublings", "exponent", "nodes", "exact_budget", "workers",
+     "args"],
     """    pandas.DataFrame or numpy.ndarray
         One row per N, with the columns ``n``; the rules ``trapezoid``, ``midpoint``,
         ``simpson``; the estimates of their errors that cost no evaluation,

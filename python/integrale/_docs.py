@@ -5,22 +5,30 @@ from them and a function's own summary, returns and examples."""
 from __future__ import annotations
 
 _CASE_PARAMETERS = """    choice : int, str, Integrand, callable or array_like
-        The function of x. By number: 1 sqrt(4 - x**2), 2 sin(x)/x, 3 exp(-x**2),
-        4 atan(x)/ln(2 + x**2), 5 x**exponent; below 1 counts as 1, above 5 as 5, and a text
-        that reads as an integer, such as ``"3"``, is that number, as in the calculator's
-        field. Or an `Integrand`; or any other text, an expression compiled for the call as
-        `Integrand` compiles it; or a function of x, called with arrays of nodes (see Notes).
+        The function of x. By number, an integer or an integer array: 1 sqrt(4 - x**2),
+        2 sin(x)/x, 3 exp(-x**2), 4 atan(x)/ln(2 + x**2), 5 x**exponent; below 1 counts as 1,
+        above 5 as 5. Or an `Integrand`; or a text, always an expression compiled for the
+        call as `Integrand` compiles it (``"3"`` is the constant 3); or a function of x (see
+        Notes). A list, tuple or array of texts, Integrands and choices is several integrands,
+        broadcast as an array of choices is.
     a, b : float or str or array_like
         The limits of integration. A float is its exact binary value, a ``numpy.longdouble``
         is taken whole, and a text is read as a decimal number, so that ``"0.1"`` is the 80-bit
         value nearest 0.1. An infinity or NaN cannot be read.
     n : int or str or array_like
-        The number of steps N, within 32 bits. N = 0 fails as a division by zero. A negative
+        The number of steps N, within 32 bits. N = 0 fails as a division by zero, a
+        `StepsError` (a ``ValueError`` naming ``n``) where it is raised. A negative
         N gives values, as the calculator does: with h = (b - a)/N it visits no interior
         node and no midpoint, so that T is h (f(a) + f(b))/2 and M is h times 0."""
 _INTEGER_EXPONENT = """    exponent : int or str or array_like, optional
         The integer exponent of choice 5, within 32 bits; read for every choice. None
         (default) is 0. It cannot be given with an expression or a function."""
+_FUNCTION = """    args : tuple, optional
+        More arguments of a function in the choice's place, called as ``f(x, *args)``, as
+        SciPy's ``quad`` does; one that is not a tuple is one argument.
+    vectorized : bool, optional
+        Whether a function in the choice's place takes arrays of nodes: None (default) tries
+        an array first and goes node by node where that fails; True and False say which."""
 _ERRORS = """    errors : {"raise", "coerce"}, optional
         ``"raise"`` (default) raises the error of the first failing case, in the order of the
         broadcast cases. ``"coerce"`` gives NaN where a case fails and goes on."""
@@ -41,12 +49,12 @@ _RAISES = """    Raises
     TypeError
         If an argument has a wrong type: a bool, a float where an integer goes, an
         ``exponent`` beside an expression or a function; or if a function gives values that
-        are not real numbers.
+        are not real numbers or None; ``args`` beside a choice or an expression.
     ValueError
         If an integer does not fit in 32 bits, ``errors``, ``nodes`` or ``workers`` is not
-        valid, or a
-        function gives values of another shape than its nodes'. The message names the
-        parameter, and its element for an array.
+        valid, or a function gives values of another shape than its nodes' and takes no
+        single numbers either. The message names the parameter, and its element for an
+        array.
     integrale.ExpressionError
         If a text in the choice's place is not an expression, whatever ``errors`` is; its
         ``position`` is the byte of the fault.
@@ -73,7 +81,14 @@ _NOTES = """    Notes
     up to the failing node. The floating-point flags and settings a call leaves are undone
     after it. The function runs on the calling thread, whatever ``workers`` is, with the GIL
     held during its calls only; an exception it raises comes out of the call unchanged,
-    whatever ``errors`` is."""
+    whatever ``errors`` is.
+
+    A function of one number, such as ``math.sin``, that raises TypeError or ValueError for
+    an array or gives no array of its shape, is called node by node with
+    ``numpy.longdouble`` scalars (much slower: ``vectorized=False`` skips the first try);
+    one that refuses ``numpy.longdouble`` too, as SciPy's special functions do, with the
+    nodes as floats. Values narrower than ``numpy.longdouble``, such as float64, are taken
+    with a `PrecisionWarning`, once a call: their digits beyond float64 are not 80-bit."""
 
 
 def rule_doc(summary: str, returns: str, examples: str) -> str:
@@ -86,6 +101,7 @@ def rule_doc(summary: str, returns: str, examples: str) -> str:
 {_ERRORS}
 {_NODES}
 {_WORKERS}
+{_FUNCTION}
 
     Returns
     -------
@@ -120,7 +136,10 @@ def with_walked_nodes(doc: str | None) -> str:
 _ANALYSIS_PARAMETERS = {
     "choice": """    choice : int, str, Integrand or callable
         The function of x, as in `rules`: 1 to 5 (below 1 counts as 1, above 5 as 5), an
-        `Integrand`, the text of an expression, or a function of arrays of nodes.""",
+        `Integrand`, the text of an expression (always: ``"3"`` is the constant 3), or a
+        function of x.""",
+    "args": """    args, vectorized : optional
+        A function's more arguments and whether it takes arrays, as in `rules`.""",
     "a, b": """    a, b : float or str
         The limits of integration, one number each, read as by `rules`.""",
     "n": """    n : int or str

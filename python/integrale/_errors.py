@@ -66,6 +66,21 @@ class ZeroDivideError(Error, ZeroDivisionError):
     window_class = "EZeroDivide"
 
 
+class StepsError(ZeroDivideError, ValueError):
+    """N = 0 steps: the rules' step h = (b - a)/N divides by zero.
+
+    A `ZeroDivideError` as the calculator reports it, whose ``text`` is its message
+    "Floating point division by zero.", and a ``ValueError`` of the parameter ``n``, which
+    ``str()`` names: ``"n must not be 0: Floating point division by zero."``.
+    """
+
+    def __init__(self, text: str, *, index: tuple[int, ...] | None = None,
+                 parameter: str | None = "n", node: Any = None) -> None:
+        super().__init__(text, index=index, parameter=parameter, node=node)
+        where = f"case {index[0] if len(index) == 1 else index}, " if index is not None else ""
+        self.args = (f"{where}{parameter} must not be 0: {text}",)
+
+
 class FloatOverflowError(Error, OverflowError):
     """A value beyond the largest of the 80-bit format: "Floating point overflow."."""
 
@@ -134,6 +149,17 @@ EXCEPTIONS: dict[_core.ErrorClass, type[Error]] = {
 
 
 def error_of(error_class: _core.ErrorClass, text: str, *, index: tuple[int, ...] | None = None,
-             parameter: str | None = None, node: Any = None) -> Error:
-    """The exception of an error the core reports by its class and message."""
+             parameter: str | None = None, node: Any = None, steps: int | None = None) -> Error:
+    """The exception of an error the core reports by its class and message; with ``steps``
+    = 0, a division by zero is that of N (when no parameter failed to read)."""
+    if steps == 0 and error_class == _core.ErrorClass.EZeroDivide and parameter is None:
+        return StepsError(text, index=index, node=node)
     return EXCEPTIONS[error_class](text, index=index, parameter=parameter, node=node)
+
+
+def at_case(error: Error, index: tuple[int, ...]) -> Error:
+    """The same error, of the case at ``index`` of a larger broadcast."""
+    moved = type(error)(error.text, index=index, parameter=error.parameter, node=error.node)
+    if isinstance(error, ExpressionError) and isinstance(moved, ExpressionError):
+        moved.position = error.position
+    return moved

@@ -13,6 +13,7 @@ import numpy.typing as npt
 
 from . import _checks, _core, _native
 from ._errors import ExpressionError
+from ._function import FunctionOfNodes
 
 
 def _functions() -> str:
@@ -119,8 +120,9 @@ def _compiled(text: str, parameter: str | None) -> Any:
     return compiled
 
 
-#: A function of the caller's in place of the choice.
-NodeFunction = Callable[[npt.NDArray[np.longdouble]], npt.ArrayLike]
+#: A function of the caller's in place of the choice: of arrays of nodes or of one number, with
+#: the call's ``args`` after x.
+NodeFunction = Callable[..., npt.ArrayLike]
 #: What goes in the choice's place: choices by number or text, an Integrand, an expression's
 #: text or a function.
 Choice = Union[npt.ArrayLike, Integrand, NodeFunction]
@@ -130,56 +132,35 @@ CoreIntegrand = Union[None, _core.Expression,
                       Callable[[npt.NDArray[np.longdouble]], npt.NDArray[np.longdouble]]]
 
 
-def _is_choice_text(text: str) -> bool:
-    """A text that the calculator's choice field reads, such as "3": a choice, as before."""
-    try:
-        text.encode("utf-8")
-    except UnicodeEncodeError:  # a lone surrogate: no field holds it
-        return False
-    _, failures = _core.parse_integers([text])
-    return not failures
+def function_arguments(args: Any) -> tuple[Any, ...]:
+    """``args=`` as SciPy's quad takes it: a tuple, or one argument alone."""
+    return args if isinstance(args, tuple) else (args,)
 
 
-def _values_of(given: Any, nodes: npt.NDArray[np.longdouble]) -> npt.NDArray[np.longdouble]:
-    """A function's answer for the nodes as numpy.longdouble, one value a node, or the reason
-    why it is none: a text, a complex number or a date is no value of a real integrand."""
-    values = np.asarray(given)
-    if values.dtype.kind not in "biufO":
-        raise TypeError("the function in place of the choice must give real numbers, not "
-                        f"{values.dtype}")
-    if values.shape != nodes.shape:
-        raise ValueError(f"the function in place of the choice gave values of shape "
-                         f"{values.shape} for nodes of shape {nodes.shape}: it must give one "
-                         "value for each node")
-    try:
-        return values.astype(np.longdouble, copy=False)
-    except (TypeError, ValueError, OverflowError) as error:
-        raise TypeError("the function in place of the choice must give real numbers: "
-                        f"{error}") from error
-
-
-def _node_function(function: NodeFunction) -> Callable[[npt.NDArray[np.longdouble]],
-                                                       npt.NDArray[np.longdouble]]:
-    def values(nodes: npt.NDArray[np.longdouble]) -> npt.NDArray[np.longdouble]:
-        return _values_of(function(nodes), nodes)
-
-    return values
-
-
-def integrand_of(choice: Any, exponent: Any, name: str = "choice",
-                 ) -> tuple[Any, Any, CoreIntegrand]:
+def integrand_of(choice: Any, exponent: Any, name: str = "choice", args: Any = (),
+                 vectorized: Any = None) -> tuple[Any, Any, CoreIntegrand]:
     """The choice, the exponent and the core's integrand of a call: the choice and exponent as
     given (None is exponent 0) where the choice is one; else None, None and the expression or
-    function, with which an exponent cannot be given. The parameter's name is `name`."""
+    function, with which an exponent cannot be given. A text is always an expression. The
+    parameter's name is `name`; ``args`` and ``vectorized`` are a function's."""
+    if isinstance(choice, np.ndarray) and choice.ndim == 0 and choice.dtype.kind in "USO":
+        choice = choice[()]  # one text or object, as it stands alone
+    arguments = function_arguments(args)
+    where = "f" if name == "f" else "in place of the choice"
+    if vectorized is not None and not isinstance(vectorized, (bool, np.bool_)):
+        raise TypeError(f"vectorized must be None, True or False, not {vectorized!r}")
+    if arguments and (isinstance(choice, Integrand) or not callable(choice)):
+        raise TypeError(f"args are the arguments of a function {where}: they cannot be given "
+                        "with a choice or an expression")
     if isinstance(choice, Integrand):
         integrand: CoreIntegrand = choice._compiled
     elif isinstance(choice, (str, bytes)):
         text = choice.decode("utf-8", "surrogateescape") if isinstance(choice, bytes) else choice
-        if _is_choice_text(text):
-            return choice, 0 if exponent is None else exponent, None
         integrand = _compiled(str(text), name)
     elif callable(choice):
-        integrand = _node_function(choice)
+        integrand = FunctionOfNodes(choice, arguments,
+                                    None if vectorized is None else bool(vectorized),
+                                    f"the function {where}" if where != "f" else "f")
     else:
         return choice, 0 if exponent is None else exponent, None
     if exponent is not None:

@@ -9,7 +9,7 @@ from typing import Any, Iterator
 import numpy as np
 import numpy.typing as npt
 
-from . import _checks, _core, _integrand, _native, _numbers
+from . import _checks, _core, _integrand, _native, _numbers, _several
 from ._errors import error_of
 from ._integrand import Choice
 from ._rules import ERRORS, Errors, _series_index
@@ -150,14 +150,20 @@ def _one_integral(choice: Any, exponent: Any, integrand: Any, a: Any, b: Any,
 
 def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike | None = None,
          *, epsabs: float = EPSABS, epsrel: float = EPSREL, limit: int = LIMIT,
-         errors: Errors = "raise", workers: int | None = None) -> Quad:
+         errors: Errors = "raise", workers: int | None = None, args: Any = (),
+         vectorized: bool | None = None) -> Quad:
     coerce = _checks.one_of(errors, "errors", ERRORS) == "coerce"
     threads = _checks.threads(workers)
     absolute, relative = _tolerance(epsabs, "epsabs"), _tolerance(epsrel, "epsrel")
     if absolute == 0 and relative == 0:
         raise ValueError("epsabs and epsrel cannot both be 0")
     pieces = _checks.integer_in(limit, "limit", 1, 2**31 - 1)
-    choice, exponent, integrand = _integrand.integrand_of(f, exponent, "f")
+    if _several.integrands(f) is not None:
+        # A text is an expression here too, never a choice's number: one integrand a call.
+        raise TypeError("f must be one integrand, or choices as integers: an array that holds "
+                        "texts or Integrands is several integrands, which quad takes one at a "
+                        "time")
+    choice, exponent, integrand = _integrand.integrand_of(f, exponent, "f", args, vectorized)
     if _one_number(a) and _one_number(b) and (
             integrand is not None or _one_int32(choice) and _one_int32(exponent)):
         return _one_integral(choice, exponent, integrand, a, b, (absolute, relative, pieces),
@@ -227,8 +233,9 @@ quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithm
     ----------
     f : int, str, Integrand, callable or array_like
         The function of x, as the rules take it: a choice 1 to 5 (with ``exponent`` for 5), the
-        text of an expression, an `Integrand`, or a function of ``numpy.longdouble`` arrays of
-        nodes (called here with one node at a time).
+        text of an expression (always: ``"3"`` is the constant 3), an `Integrand`, or a
+        function of ``numpy.longdouble`` arrays of nodes (called here with one node at a
+        time) or of one number, such as ``math.sin``, as in `rules`.
     a, b : float or str or array_like
         The limits, as the rules read them, and ``numpy.inf`` or ``-numpy.inf`` too. b < a gives
         the negated integral over [b, a]. They broadcast together (with the choice and the
@@ -248,6 +255,10 @@ quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithm
         The threads among which the integrals of array limits are shared, and the evaluations
         of one integral whose integrand is costly (the same bits on any number): -1 for every
         core; None (default) the thread budget of the process.
+    args : tuple, optional
+        More arguments of a function f, called as ``f(x, *args)``, as in SciPy.
+    vectorized : bool, optional
+        Whether a function f takes arrays, as in `rules`: None (default) tries.
 
     Returns
     -------
@@ -269,6 +280,8 @@ quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithm
     -----
     IntegrationWarning
         Where the tolerance was not reached; ``reached`` is then False.
+    PrecisionWarning
+        Where a function f gives values narrower than 80 bits, such as float64.
 
     Examples
     --------
@@ -283,4 +296,6 @@ quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithm
     -0.44444444444444444444
     >>> integrale.quad(3, 0, [1, 2, np.inf]).value
     array([0.74682413, 0.88208139, 0.88622693], dtype=float128)
+    >>> integrale.quad(lambda x, k: np.exp(-k * x * x), 0, np.inf, args=(1,)).value
+    0.88622692545275801366
     """

@@ -11,7 +11,7 @@ from typing import Any, Callable, Iterator, Literal, NamedTuple, Union
 import numpy as np
 import numpy.typing as npt
 
-from . import _checks, _core, _docs, _integrand, _native, _numbers
+from . import _checks, _core, _docs, _integrand, _native, _numbers, _several
 from ._errors import error_of
 from ._integrand import Choice
 
@@ -183,13 +183,25 @@ def _case_index(case: int, shape: tuple[int, ...]) -> tuple[int, ...] | None:
 
 
 def _run(wanted: _core.RuleSet, choice: Any, a: Any, b: Any, n: Any, exponent: Any,
-         errors: Any, nodes: Any, workers: Any) -> Rules:
+         errors: Any, nodes: Any, workers: Any, args: Any = (), vectorized: Any = None,
+         ) -> Rules:
     """The wanted rules on the broadcast cases that can run; their errors raised or kept. The
-    choice may be an expression or a function."""
+    choice may be an expression or a function, or an array of integrands and choices."""
     errors = _checks.one_of(errors, "errors", ERRORS)
     placement = _checks.nodes(nodes)
     threads = _checks.threads(workers)
-    choice, exponent, integrand = _integrand.integrand_of(choice, exponent)
+    _refuse_what_memory_cannot_hold([choice, a, b, n, exponent])
+    several = _several.integrands(choice)
+    if several is not None:
+        def run_one(one: Any, a: Any, b: Any, n: Any, exponent: Any) -> Rules:
+            return _run(wanted, one, a, b, n, exponent, errors, nodes, workers, args,
+                        vectorized)
+
+        answers = _several.run(run_one, several, [a, b, n, exponent], errors == "raise")
+        cases = _Cases([], answers.shape, {}, answers.masked, answers.index)
+        return Rules(*(_shaped(column, cases) for column in answers.columns))
+    choice, exponent, integrand = _integrand.integrand_of(choice, exponent, "choice", args,
+                                                          vectorized)
     cases = _cases([choice, a, b, n, exponent])
     size = int(np.prod(cases.shape, dtype=np.intp))
     runs = np.ones(size, dtype=bool)
@@ -214,7 +226,7 @@ def _run(wanted: _core.RuleSet, choice: Any, a: Any, b: Any, n: Any, exponent: A
         first = min(failures)
         cls, msg, parameter = failures[first]
         raise error_of(cls, msg, index=_case_index(first, cases.shape),
-                       parameter=parameter or None)
+                       parameter=parameter or None, steps=int(cases.inputs[3][first]))
     values = []
     for computed in (closed, open_, interpolated):
         if live.size == size:
@@ -251,32 +263,37 @@ def _shaped(column: npt.NDArray[Any], cases: _Cases) -> Any:
 
 def trapezoid(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
               exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
-              nodes: Nodes = "exact", workers: int | None = None) -> RuleValues:
+              nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
+              vectorized: bool | None = None) -> RuleValues:
     values: RuleValues = _run(_core.RuleSet.Closed, choice, a, b, n, exponent, errors,
-                              nodes, workers).trapezoid
+                              nodes, workers, args, vectorized).trapezoid
     return values
 
 
 def midpoint(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
              exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
-             nodes: Nodes = "exact", workers: int | None = None) -> RuleValues:
+             nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
+             vectorized: bool | None = None) -> RuleValues:
     values: RuleValues = _run(_core.RuleSet.Open, choice, a, b, n, exponent, errors,
-                              nodes, workers).midpoint
+                              nodes, workers, args, vectorized).midpoint
     return values
 
 
 def simpson(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
             exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
-            nodes: Nodes = "exact", workers: int | None = None) -> RuleValues:
+            nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
+            vectorized: bool | None = None) -> RuleValues:
     values: RuleValues = _run(_core.RuleSet.Interpolated, choice, a, b, n, exponent, errors,
-                              nodes, workers).simpson
+                              nodes, workers, args, vectorized).simpson
     return values
 
 
 def rules(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
           exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
-          nodes: Nodes = "exact", workers: int | None = None) -> Rules:
-    return _run(_core.RuleSet.All, choice, a, b, n, exponent, errors, nodes, workers)
+          nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
+          vectorized: bool | None = None) -> Rules:
+    return _run(_core.RuleSet.All, choice, a, b, n, exponent, errors, nodes, workers, args,
+                vectorized)
 
 
 trapezoid.__doc__ = _docs.rule_doc(

@@ -57,7 +57,8 @@ def text_rules(choice: str = "", a: str = "", b: str = "", n: str = "", exponent
         If ``nodes`` or ``workers`` is not valid.
     integrale.Error
         If the calculation fails; the subclass names the failure, and ``str()`` is its
-        message. An empty ``a`` or ``b`` is a `ConvertError`.
+        message, after the parameter whose text cannot be read. An empty ``a`` or ``b`` is a
+        `ConvertError`; N = 0 a `StepsError`, also a ``ValueError``, that names ``n``.
 
     See Also
     --------
@@ -72,6 +73,10 @@ def text_rules(choice: str = "", a: str = "", b: str = "", n: str = "", exponent
     Traceback (most recent call last):
     ...
     integrale.InvalidOperationError: Invalid floating point operation.
+    >>> integrale.text_rules("3", "", "1", "10")
+    Traceback (most recent call last):
+    ...
+    integrale.ConvertError: a: '' is not a valid floating point value.
     """
     for name, value in zip(_TEXT_PARAMETERS, (choice, a, b, n, exponent)):
         _checks.text(value, name)
@@ -79,8 +84,36 @@ def text_rules(choice: str = "", a: str = "", b: str = "", n: str = "", exponent
     threads = _checks.threads(workers)
     [answer] = _core.run_field_cases([[choice, exponent, a, b, n]], placement, threads)
     if answer.error_class is not None:
-        raise error_of(answer.error_class, answer.error)
+        fields = dict(zip(_TEXT_PARAMETERS, (choice, a, b, n, exponent)))
+        parameter = _unread_field(fields, answer.error) if answer.error_class == _CONVERT else None
+        raise error_of(answer.error_class, answer.error, parameter=parameter,
+                       steps=_steps(n) if parameter is None else None)
     return TextRules(answer.closed, answer.open, answer.interpolated)
+
+
+_CONVERT = _core.ErrorClass.EConvertError
+_INTEGER_FIELDS = ("choice", "n", "exponent")
+
+
+def _unread_field(fields: dict[str, str], error: str) -> str | None:
+    """The first field, in the order the window reads them, whose text fails as the case
+    failed; an empty integer field is its default, and reads."""
+    for name, text in fields.items():
+        if name in _INTEGER_FIELDS and not text:
+            continue
+        parse = _core.parse_integers if name in _INTEGER_FIELDS else _core.parse_reals
+        _, failures = parse([text])
+        if failures and failures[0].error == error:
+            return name
+    return None
+
+
+def _steps(n: str) -> int | None:
+    """N as the window reads its field, None where it cannot be read."""
+    if not n:
+        return None
+    values, failures = _core.parse_integers([n])
+    return None if failures else int(values[0])
 
 
 text_rules.__doc__ = _docs.with_walked_nodes(text_rules.__doc__)

@@ -71,3 +71,12 @@ def window_values(rows):
     fields = [[str(text) for text in field] for field in zip(*rows)] or [[] for _ in range(5)]
     *_, values = _core.batch_columns(*fields, [], True)
     return np.column_stack(values)
+
+
+def window_choices(texts):
+    """The choice field's texts as the window reads them, for the rules, which take a text as
+    an expression: the integers, and which texts read."""
+    values, failures = _core.parse_integers([str(text) for text in texts])
+    read = np.ones(len(texts), dtype=bool)
+    read[[int(f.index) for f in failures]] = False
+    return np.asarray(values, dtype=np.int32), read

@@ -216,7 +216,7 @@ CLAMPED_CHOICES = [
     (0, 1, dict(a=-3, b=1, n=4)),
     (-4, 1, dict(a=-3, b=1, n=4)),
     (7, 5, dict(a=-1, b=0, n=4, exponent=-1)),
-    ("9", 5, dict(a=-1, b=0, n=4, exponent=-1)),
+    (np.int64(9), 5, dict(a=-1, b=0, n=4, exponent=-1)),
 ]
 
 
@@ -261,7 +261,7 @@ def test_bad_arguments_are_refused_naming_the_parameter(function, arguments, exc
 @pytest.mark.parametrize("function,arguments,parameter", [
     (integrale.table, (3, "x", "y", 4, 2), "a"),
     (integrale.table, (3, 0, 1, "4.", 2), "n"),
-    (integrale.exact, (np.array("x"), 0, 1, "y"), "choice"),
+    (integrale.exact, (3, 0, "y", "z"), "b"),
     (integrale.failing_node, (3, 0, 1, 4, "y"), "exponent"),
 ])
 def test_a_text_that_cannot_be_read_names_its_parameter(function, arguments, parameter):

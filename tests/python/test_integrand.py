@@ -7,6 +7,7 @@ import ctypes
 import pickle
 import random
 import threading
+import warnings
 
 import numpy as np
 import pandas as pd
@@ -162,10 +163,9 @@ def test_values_that_numpy_reads_as_numbers_are_taken_whole(name, function):
 
 HOSTILE_VALUES = [
     # what the function gives, the exception, what its message says
-    (lambda x: 1.0, ValueError, r"values of shape \(\) for nodes of shape \(1,\)"),
-    (lambda x: None, ValueError, "one value for each node"),
+    (lambda x: None, TypeError, "returned None"),
     (lambda x: x[:-1], ValueError, r"values of shape \(0,\)"),
-    (lambda x: np.stack([x, x]), ValueError, r"shape \(2, 1\)"),
+    (lambda x: np.stack([x, x]), ValueError, r"shape \(2,"),
     (lambda x: np.full(x.shape, "1.5"), TypeError, "must give real numbers, not <U3"),
     (lambda x: x.astype(np.clongdouble), TypeError, "must give real numbers, not complex"),
     (lambda x: np.full(x.shape, np.datetime64("2026-12-17")), TypeError, "datetime64"),
@@ -252,16 +252,22 @@ def test_a_rounding_mode_a_function_leaves_reaches_neither_the_rules_nor_the_cal
     assert integrale.text_rules("3", "-1", "1", "10").simpson == "1.49364989650889"
 
 
-def test_a_function_runs_on_the_calling_thread_alone():
+@pytest.mark.parametrize("exp", [np.exp, lambda x: np.exp(float(x))], ids=["arrays", "numbers"])
+def test_a_function_runs_on_the_calling_thread_alone(exp):
     threads = set()
+    n = 2000 if exp is np.exp else 200  # node by node is slower
 
     def function(x):
         threads.add(threading.get_ident())
-        return np.exp(-x * x)
+        return exp(-x * x)
 
-    got = integrale.rules(function, -1, 1, np.full(300, 2000), workers=-1)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", integrale.PrecisionWarning)
+        got = integrale.rules(function, -1, 1, np.full(300, n), workers=-1)
     assert threads == {threading.get_ident()}
-    assert real_bytes(list(got)) == real_bytes(list(integrale.rules(3, -1, 1, np.full(300, 2000))))
+    if exp is np.exp:
+        assert real_bytes(list(got)) == real_bytes(list(integrale.rules(3, -1, 1,
+                                                                        np.full(300, n))))
 
 
 SCALAR_CALLS = [
@@ -283,10 +289,54 @@ def test_an_exponent_cannot_be_given_with_an_expression_or_a_function(name, call
                 call(integrand, exponent=exponent)
 
 
-def test_a_text_that_reads_as_an_integer_is_still_the_choice():
-    for text, choice in (("5", 5), (" 3", 3), ("$2", 2), ("9", 5)):
-        assert real_bytes(list(integrale.rules(text, 0.5, 1, 4, 2))) == real_bytes(
-            list(integrale.rules(choice, 0.5, 1, 4, 2))), text
+# Texts that the choice field reads as integers are expressions in the rules: "3" is 3.
+TEXTS_THAT_ARE_NUMBERS = [("5", "5"), (" 3", "3"), ("9", "9"), ("2.0", "2"), ("-1", "0-1")]
+
+
+@pytest.mark.parametrize("text, same", TEXTS_THAT_ARE_NUMBERS)
+def test_a_text_is_always_an_expression(text, same):
+    assert real_bytes(list(integrale.rules(text, 0.5, 1, 4))) == real_bytes(
+        list(integrale.rules(same, 0.5, 1, 4))), text
+    assert integrale.simpson(text, 0, 1, 10) == np.longdouble(eval(same))
+    with pytest.raises(TypeError, match="cannot be given with an expression"):
+        integrale.rules(text, 0.5, 1, 4, 2)
+    for wrapped in (np.str_(text), text.encode(), np.array(text)):
+        assert integrale.simpson(wrapped, 0, 1, 10) == np.longdouble(eval(same)), text
+    with pytest.raises(integrale.ExpressionError):
+        integrale.rules("$2", 0.5, 1, 4)
+    # The window's field keeps its choice.
+    assert integrale.text_rules("3", "-1", "1", "10").simpson == "1.49364989650889"
+
+
+def test_several_integrands_broadcast_as_choices_do():
+    square = integrale.Integrand("x^2")
+    several = ["3", 3, square, "x*x", "exp(-x^2)"]
+    one_by_one = [integrale.rules(c, [[0], [1]], 2, [4, 8]) for c in several]
+    got = integrale.rules(several, [[0], [1]], 2, [[4], [8]])
+    assert got.simpson.shape == (2, 5)
+    for j, want in enumerate(one_by_one):
+        for i in range(2):
+            assert real_bytes(got.simpson[i, j]) == real_bytes(want.simpson[i, i]), (i, j)
+    assert real_bytes(got.simpson[:, 1]) == real_bytes(got.simpson[:, 4])
+    for as_array in (tuple(several), np.array(several, dtype=object)):
+        assert real_bytes(integrale.simpson(as_array, 0, 1, 4)) == real_bytes(
+            integrale.simpson(several, 0, 1, 4))
+    assert list(integrale.simpson(np.array(["x", "2*x"]), 0, 1, 4)) == [0.5, 1]
+    # A failure is its own case's, in the broadcast order, with its index there.
+    coerced = integrale.rules(["1/x", 2, "x"], [0, 1, 0], 1, 4, errors="coerce")
+    assert list(coerced.error_class) == ["EZeroDivide", "", ""]
+    with pytest.raises(integrale.ZeroDivideError) as raised:
+        integrale.rules(["x", "1/x", "1/x"], [[1], [0]], 1, 4)
+    assert raised.value.index == (1, 1) and str(raised.value).startswith("case (1, 1): ")
+    with pytest.raises(integrale.ConvertError) as raised:
+        integrale.rules(["x", 3], 0, ["1", "b"], 4)
+    assert (raised.value.index, raised.value.parameter) == ((1,), "b")
+    with pytest.raises(integrale.ExpressionError, match="choice: "):
+        integrale.rules(["x", "x+"], 0, 1, 4, errors="coerce")
+    series = integrale.simpson(["x", 3], pd.Series([0, 1], index=["p", "q"]), 2, 4)
+    assert list(series.index) == ["p", "q"]
+    masked = integrale.simpson(["x", 3], np.ma.MaskedArray([0, 1], mask=[False, True]), 2, 4)
+    assert list(np.ma.getmaskarray(masked)) == [False, True] and masked[0] == 2
 
 
 def test_the_true_value_of_an_expression_is_vouched_for_or_not_available():

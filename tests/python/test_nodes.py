@@ -8,7 +8,7 @@ import pytest
 
 import integrale
 import integrale.dask
-from conftest import real_bytes, window_values
+from conftest import real_bytes, window_choices, window_values
 
 # Cases where the walk's nodes drift far enough from their places to change the bits.
 LARGE = [(3, "-1", "1", 1_000_000), (1, "0", "2", 3_000_001), (4, "0.1", "7.3", 2_000_000)]
@@ -56,7 +56,8 @@ def test_walked_nodes_are_the_windows_values():
             ["5", "-2", "0.5", "9", "777"], ["2", "0", "-1", "1", "2"]]
     window = window_values(rows)
     choice, exponent, a, b, n = (np.array(column, dtype=object) for column in zip(*rows))
-    walked = integrale.rules(choice, a, b, n, exponent, errors="coerce", nodes="walk")
+    walked = integrale.rules(window_choices(choice)[0], a, b, n, exponent, errors="coerce",
+                             nodes="walk")
     assert rule_bytes(walked) == real_bytes(window.T)
 
 

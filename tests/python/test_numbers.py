@@ -11,7 +11,7 @@ from hypothesis import given, settings, strategies as st
 
 import integrale
 from integrale import _core
-from conftest import generated_cases, real_bytes, window_values
+from conftest import generated_cases, real_bytes, window_choices, window_values
 
 RULES = [integrale.trapezoid, integrale.midpoint, integrale.simpson]
 
@@ -23,8 +23,12 @@ def with_field_defaults(row):
 
 def test_rules_are_the_windows_values_bit_for_bit():
     rows = [with_field_defaults(row) for row in generated_cases(2000, seed=5)]
+    # A choice's text is an expression in the rules: the window's choices as numbers.
+    _, read = window_choices([row[0] for row in rows])
+    rows = [row for row, ok in zip(rows, read) if ok]
     window = window_values(rows)
     choice, exponent, a, b, steps = (np.array(column, dtype=object) for column in zip(*rows))
+    choice = window_choices(choice)[0]
     values = integrale.rules(choice, a, b, steps, exponent, errors="coerce", nodes="walk")
     ok = ~np.isnan(window[:, 0])
     assert ok.sum() > 500 and (~ok).sum() > 300
@@ -52,7 +56,7 @@ def test_any_case_gives_the_windows_bits_or_its_error(choice, exponent, a, b, st
     else:
         with pytest.raises(integrale.Error) as raised:
             integrale.rules(choice, a, b, steps, exponent, nodes="walk")
-        assert (raised.value.window_class, str(raised.value)) == (answer.error_class.name,
+        assert (raised.value.window_class, raised.value.text) == (answer.error_class.name,
                                                                   answer.error)
 
 
@@ -135,7 +139,7 @@ def test_a_value_no_field_holds_is_rejected_as_its_text_would_be(field, value, t
 
 RAISE_CASES = [
     # arguments, the class of the first failure in array order, its index and parameter
-    (dict(choice=1, a=[0, 0, -3], b=1, n=[4, 0, 4]), integrale.ZeroDivideError, (1,), None),
+    (dict(choice=1, a=[0, 0, -3], b=1, n=[4, 0, 4]), integrale.StepsError, (1,), "n"),
     (dict(choice=1, a=[0, -3, 0], b=1, n=[4, 4, 0]), integrale.InvalidOperationError, (1,),
      None),
     (dict(choice=5, a=0, b=[1, 1E10], n=4, exponent=[2, 4000]), integrale.FloatOverflowError,
@@ -143,9 +147,10 @@ RAISE_CASES = [
     (dict(choice=3, a=[0, "1,5"], b=1, n=4), integrale.ConvertError, (1,), "a"),
     (dict(choice=3, a=0, b=[[1, 1], [1, float("inf")]], n=4), integrale.ConvertError, (1, 1),
      "b"),
-    (dict(choice=[3, "x"], a=0, b=1, n=4), integrale.ConvertError, (1,), "choice"),
+    (dict(choice=[3, "1/x"], a=0, b=1, n=4), integrale.ZeroDivideError, (1,), None),
+    (dict(choice=[3, "1/(x+1)"], a=0, b=1, n=[[4], [0]]), integrale.StepsError, (1, 0), "n"),
     # A case that cannot be read comes before a later one that fails as it runs.
-    (dict(choice=3, a=[0, 0, 0], b=1, n=[4, 0, "x"]), integrale.ZeroDivideError, (1,), None),
+    (dict(choice=3, a=[0, 0, 0], b=1, n=[4, 0, "x"]), integrale.StepsError, (1,), "n"),
     (dict(choice=3, a=[0, 0, 0], b=1, n=[4, "x", 0]), integrale.ConvertError, (1,), "n"),
     (dict(choice=3, a=0, b=1, n="x"), integrale.ConvertError, None, "n"),
     (dict(choice=1, a=-3, b=1, n=4), integrale.InvalidOperationError, None, None),
@@ -164,13 +169,14 @@ def test_errors_raise_raises_the_first_failure_in_array_order(arguments, cls, in
     assert error.window_class == np.asarray(coerced.error_class)[position]
     where = [] if index is None else [f"case {index[0] if len(index) == 1 else index}"]
     where += [] if parameter is None else [parameter]
-    assert str(error) == (", ".join(where) + ": " if where else "") + error.text
+    # N = 0 says what n must be, before the window's text.
+    told = " must not be 0: " if cls is integrale.StepsError else ": "
+    assert str(error) == (", ".join(where) + told if where else "") + error.text
 
 
 FIRST_FAILING_INPUT_CASES = [
     # arguments that all fail to convert but for those named, the parameter that is the error
-    # A text alone in the choice's place is an expression; in an array it is the choice's text.
-    (dict(choice=np.array("x"), a="y", b="z", n="w", exponent="v"), "choice"),
+    # A text in the choice's place, in an array too, is an expression: the choice is no text.
     (dict(choice=3, a="y", b="z", n="w", exponent="v"), "a"),
     (dict(choice=3, a=0, b="z", n="w", exponent="v"), "b"),
     (dict(choice=3, a=0, b=1, n="w", exponent="v"), "n"),

@@ -1,6 +1,7 @@
 """Every call that computes stops at SIGINT: KeyboardInterrupt comes out long before the work
 would end, and the next call gives the same bits as before, on one thread and on the pool."""
 
+import math
 import signal
 import threading
 import time
@@ -22,6 +23,7 @@ LONG_CALLS = [
     ("one case on one thread", lambda: integrale.simpson(3, -1, 1, LONG, workers=1)),
     ("an expression", lambda: integrale.simpson("exp(-x^2)", -1, 1, LONG)),
     ("a function", lambda: integrale.simpson(lambda x: np.exp(-x * x), -1, 1, LONG)),
+    ("a function of one number, node by node", lambda: integrale.simpson(math.exp, -1, 1, LONG)),
     ("a few large cases", lambda: integrale.rules(3, -1, 1, np.full(8, LONG // 8))),
     ("many cases", lambda: integrale.rules([1, 2, 3, 4, 5], 0.5, 1, np.full((1000, 5), 20000))),
     ("many cases on one thread",
@@ -61,6 +63,7 @@ def seconds_to_stop(call, delay=0.3):
         timer.join()
 
 
+@pytest.mark.filterwarnings("ignore::integrale.PrecisionWarning")
 @pytest.mark.parametrize("name,call", LONG_CALLS, ids=[name for name, _ in LONG_CALLS])
 def test_a_long_call_stops_at_sigint_and_the_next_gives_the_same_bits(name, call):
     assert threading.current_thread() is threading.main_thread()

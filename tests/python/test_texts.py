@@ -49,7 +49,7 @@ def test_text_rules_agree_with_batch_case_by_case():
         if answer.error_class:
             with pytest.raises(integrale.Error) as raised:
                 text_rules_of(row)
-            assert (raised.value.window_class, str(raised.value)) == (answer.error_class,
+            assert (raised.value.window_class, raised.value.text) == (answer.error_class,
                                                                       answer.error), row
         else:
             assert text_rules_of(row) == (answer.trapezoid, answer.midpoint,
@@ -57,33 +57,44 @@ def test_text_rules_agree_with_batch_case_by_case():
 
 
 ERROR_CASES = [
-    # fields, class, built-in it also is, the error box's text
+    # fields, class, built-in it also is, the error box's text, the parameter named
     (dict(choice="5", exponent="-1", a="0", b="1"), integrale.ZeroDivideError, ZeroDivisionError,
-     "Floating point division by zero."),
-    (dict(choice="3", a="0", b="1", n="0"), integrale.ZeroDivideError, ZeroDivisionError,
-     "Floating point division by zero."),
+     "Floating point division by zero.", None),
+    (dict(choice="3", a="0", b="1", n="0"), integrale.StepsError, ZeroDivisionError,
+     "Floating point division by zero.", "n"),
+    (dict(choice="3", a="0", b="1", n=" 00"), integrale.StepsError, ValueError,
+     "Floating point division by zero.", "n"),
     (dict(choice="5", exponent="4000", a="0", b="1E10"), integrale.FloatOverflowError,
-     OverflowError, "Floating point overflow."),
+     OverflowError, "Floating point overflow.", None),
     (dict(choice="2", a="0", b="1"), integrale.InvalidOperationError, FloatingPointError,
-     "Invalid floating point operation."),
+     "Invalid floating point operation.", None),
     (dict(choice="1", a="-3", b="1"), integrale.InvalidOperationError, FloatingPointError,
-     "Invalid floating point operation."),
-    (dict(choice="3", a="", b="1"), integrale.ConvertError, ValueError,
-     "'' is not a valid floating point value."),
+     "Invalid floating point operation.", None),
+    (dict(choice="3", a="", b="1", n="10"), integrale.ConvertError, ValueError,
+     "'' is not a valid floating point value.", "a"),
+    (dict(choice="3", a="0", b="x", n="y"), integrale.ConvertError, ValueError,
+     "'x' is not a valid floating point value.", "b"),
+    (dict(choice="3", a="0", b="1", n="y"), integrale.ConvertError, ValueError,
+     "'y' is not a valid integer value.", "n"),
+    (dict(choice="x", a="0", b="1"), integrale.ConvertError, ValueError,
+     "'x' is not a valid integer value.", "choice"),
     (dict(choice="3", exponent="1E3", a="0", b="1"), integrale.ConvertError, ValueError,
-     "'1E3' is not a valid integer value."),
+     "'1E3' is not a valid integer value.", "exponent"),
     (dict(choice="3", a="7" * 5000, b="1"), integrale.ConvertError, ValueError,
-     "Format result longer than 4096 characters."),
+     "Format result longer than 4096 characters.", "a"),
 ]
 
 
-@pytest.mark.parametrize("fields,cls,builtin,text", ERROR_CASES)
-def test_text_rules_raise_the_windows_error(fields, cls, builtin, text):
+@pytest.mark.parametrize("fields,cls,builtin,text,parameter", ERROR_CASES)
+def test_text_rules_raise_the_windows_error(fields, cls, builtin, text, parameter):
     with pytest.raises(cls) as raised:
         integrale.text_rules(**fields)
     assert isinstance(raised.value, integrale.Error)
     assert isinstance(raised.value, builtin)
-    assert str(raised.value) == text
+    assert (raised.value.text, raised.value.parameter) == (text, parameter)
+    told = "n must not be 0: " if cls is integrale.StepsError else (
+        f"{parameter}: " if parameter else "")
+    assert str(raised.value) == told + text
 
 
 def test_text_rules_take_the_windows_defaults_and_texts():
