@@ -142,6 +142,12 @@ class Result:
     def __reduce__(self) -> tuple[type[Result], tuple[Any, ...]]:
         return type(self), tuple(self._fields())
 
+    def __setstate__(self, state: tuple[Any, dict[str, Any]]) -> None:
+        """The fields of a pickle made before results were immutable: (None, slots)."""
+        _, slots = state
+        for name, value in slots.items():
+            object.__setattr__(self, name, frozen(value))
+
     def _shows_all(self) -> bool:
         return True
 

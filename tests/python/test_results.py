@@ -45,6 +45,21 @@ def test_a_result_is_equal_to_itself_made_again_and_to_its_pickle(make):
     assert repr(back) == repr(first)
 
 
+class Rules:
+    """A result as the package pickled it before its results were immutable: slots and no
+    reduction of their own."""
+
+    __slots__ = ("trapezoid", "midpoint", "simpson", "error_class", "error")
+
+
+def test_a_pickle_of_the_earlier_results_still_loads():
+    old = Rules()
+    for name, value in zip(Rules.__slots__, (*integrale.rules(3, -1, 1, [2, 4]), "", "")):
+        setattr(old, name, value)
+    earlier = pickle.dumps(old, protocol=2).replace(__name__.encode(), b"integrale")
+    assert pickle.loads(earlier) == integrale.Rules(*integrale.rules(3, -1, 1, [2, 4]), "", "")
+
+
 def test_results_differ_by_their_bits_and_their_nans_places():
     nan = np.longdouble("nan")
     assert integrale.rules(3, -1, 1, 10) != integrale.rules(3, -1, 1, 12)
