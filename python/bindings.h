@@ -77,5 +77,6 @@ void init_cases(pybind11::module_& m);
 void init_rules(pybind11::module_& m);
 void init_analysis(pybind11::module_& m);
 void init_quad(pybind11::module_& m);
+void init_evaluate(pybind11::module_& m);
 
 }  // namespace integrale

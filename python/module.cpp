@@ -23,6 +23,7 @@ PYBIND11_MODULE(_core, m) {
   init_rules(m);
   init_analysis(m);
   init_quad(m);
+  init_evaluate(m);
   m.attr("FIRST_CHOICE") = kFirstChoice;
   m.attr("LAST_CHOICE") = kLastChoice;
 }

@@ -11,6 +11,9 @@ theirs, computed in the x87 80-bit format that NumPy calls ``numpy.longdouble``.
   calculation fails;
 - `quad` gives the integral to a tolerance, as SciPy's ``quad`` does, on finite and infinite
   intervals;
+- every result compares equal by value, is immutable and pickles; ``output="float"`` or
+  ``output="text"`` (or `converted` after the call) gives its values as float64 or exact texts,
+  for JSON;
 - `batch` answers a table of cases of texts as ``integrale-cli --batch`` does, and
   `integrale.dask.batch` the same on a Dask cluster.
 
@@ -34,24 +37,29 @@ from ._function import PrecisionWarning
 from ._integrand import Integrand
 from ._rules import Rules, midpoint, rules, simpson, trapezoid
 from ._texts import TextRules, text_rules
-from ._analysis import (ExactResult, FailingNode, exact, exact_kind, exact_result, failing_node,
-                        table)
+from ._analysis import (ExactKind, ExactResult, FailingNode, exact, exact_kind, exact_result,
+                        failing_node, table)
 from ._batch import batch
 from ._quad import IntegrationWarning, Quad, quad
+from ._output import converted
 
 __all__ = [
     "__version__",
     "trapezoid", "midpoint", "simpson", "rules", "Rules", "text_rules", "TextRules",
-    "table", "exact", "exact_kind", "exact_result", "ExactResult", "failing_node", "FailingNode",
-    "batch", "Integrand", "quad", "Quad", "IntegrationWarning", "PrecisionWarning",
+    "table", "exact", "exact_kind", "ExactKind", "exact_result", "ExactResult", "failing_node",
+    "FailingNode", "batch", "Integrand", "quad", "Quad", "IntegrationWarning", "PrecisionWarning",
+    "converted",
     "Error", "ZeroDivideError", "FloatOverflowError", "InvalidOperationError", "ConvertError",
     "ExpressionError", "OutOfMemoryError", "StepsError",
 ]
 
-# The public classes and functions are shown, documented and pickled under the package's name.
+# The public classes and functions are shown (help() says "in module integrale"), documented and
+# pickled under the package's name.
 for _public in (Error, ZeroDivideError, FloatOverflowError, InvalidOperationError, ConvertError,
-                ExpressionError, OutOfMemoryError, Rules, TextRules, ExactResult, FailingNode,
-                Integrand, Quad, IntegrationWarning, PrecisionWarning, StepsError):
+                ExpressionError, OutOfMemoryError, StepsError, Rules, TextRules, ExactKind,
+                ExactResult, FailingNode, Integrand, Quad, IntegrationWarning, PrecisionWarning,
+                trapezoid, midpoint, simpson, rules, text_rules, table, exact, exact_kind,
+                exact_result, failing_node, batch, quad, converted):
     _public.__module__ = __name__
 del _public
 

@@ -2,35 +2,42 @@
 
 from __future__ import annotations
 
-from typing import Any, NamedTuple
+from typing import TYPE_CHECKING, Any, Literal, NamedTuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
 
-from . import _checks, _core, _docs, _integrand, _native, _numbers
+from . import _checks, _core, _docs, _integrand, _native, _numbers, _output, _results
 from ._integrand import Choice
+from ._output import Output
 from ._rules import Nodes
+
+if TYPE_CHECKING:
+    import pandas
 
 # The doublings that integrale-cli --tabella takes.
 _MOST_DOUBLINGS = 30
 
 
+@_results.by_bits
 class FailingNode(NamedTuple):
     """The node where a calculation fails, with the error it fails with."""
 
-    x: np.longdouble
-    """The abscissa of the node."""
+    x: Any
+    """The abscissa of the node: a numpy.longdouble, or as ``output=`` gives it."""
     error_class: str
     """The error's class as ``integrale-cli`` names it, such as ``"EInvalidOp"``."""
     error: str
     """The error's message."""
 
 
+@_results.by_bits
 class ExactResult(NamedTuple):
     """The true value of an integral, whether there is one, and why not."""
 
-    value: np.longdouble
-    """The integral; NaN unless ``kind`` is ``"value"``."""
+    value: Any
+    """The integral, a numpy.longdouble (or as ``output=`` gives it); NaN unless ``kind`` is
+    ``"value"``."""
     kind: str
     """``"value"``, ``"none"``, ``"divergent"``, ``"out of range"`` or ``"not available"``, as
     `exact_kind` gives it."""
@@ -38,6 +45,18 @@ class ExactResult(NamedTuple):
     """Why there is no value, where the kind does not say it all: ``"over budget"``,
     ``"not vouched"``, ``"not real"``, ``"out of range"``, ``"function"``; None beside a value
     and for the kinds ``"none"`` and ``"divergent"``."""
+
+
+@_results.by_bits
+class ExactKind(NamedTuple):
+    """Whether the integral has a true value, and the value: `exact_kind`'s answer, which
+    unpacks as ``kind, value``."""
+
+    kind: str
+    """``"value"``, ``"none"``, ``"divergent"``, ``"out of range"`` or ``"not available"``."""
+    value: Any
+    """The integral, a numpy.longdouble (or as ``output=`` gives it); NaN unless ``kind`` is
+    ``"value"``."""
 
 
 class _Case(NamedTuple):
@@ -65,29 +84,56 @@ def _case(choice: Any, a: Any, b: Any, exponent: Any, args: Any = (),
     return _Case(clamped, read_exponent, low, high, integrand)
 
 
+@overload
 def exact(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
           exponent: npt.ArrayLike | None = None, *, exact_budget: float = 5.0,
-          workers: int | None = None) -> np.longdouble:
-    return exact_result(choice, a, b, exponent, exact_budget=exact_budget, workers=workers).value
+          workers: int | None = None, output: Literal["longdouble"] = "longdouble",
+          ) -> np.longdouble: ...
+@overload
+def exact(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
+          exponent: npt.ArrayLike | None = None, *, exact_budget: float = 5.0,
+          workers: int | None = None, output: Literal["float"]) -> float: ...
+@overload
+def exact(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
+          exponent: npt.ArrayLike | None = None, *, exact_budget: float = 5.0,
+          workers: int | None = None, output: Literal["text"]) -> str: ...
+@overload
+def exact(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
+          exponent: npt.ArrayLike | None = None, *, exact_budget: float = 5.0,
+          workers: int | None = None, output: Output = "longdouble",
+          ) -> Union[np.longdouble, float, str]: ...
+
+
+def exact(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
+          exponent: npt.ArrayLike | None = None, *, exact_budget: float = 5.0,
+          workers: int | None = None, output: Output = "longdouble",
+          ) -> Union[np.longdouble, float, str]:
+    value: Union[np.longdouble, float, str] = exact_result(
+        choice, a, b, exponent, exact_budget=exact_budget, workers=workers,
+        output=output).value
+    return value
 
 
 def exact_kind(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
                exponent: npt.ArrayLike | None = None, *, exact_budget: float = 5.0,
-               workers: int | None = None) -> tuple[str, np.longdouble]:
-    answer = exact_result(choice, a, b, exponent, exact_budget=exact_budget, workers=workers)
-    return answer.kind, answer.value
+               workers: int | None = None, output: Output = "longdouble") -> ExactKind:
+    answer = exact_result(choice, a, b, exponent, exact_budget=exact_budget, workers=workers,
+                          output=output)
+    return ExactKind(answer.kind, answer.value)
 
 
 def exact_result(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike,
                  exponent: npt.ArrayLike | None = None, *, exact_budget: float = 5.0,
-                 workers: int | None = None) -> ExactResult:
+                 workers: int | None = None, output: Output = "longdouble") -> ExactResult:
+    wanted = _output.checked(output)
     seconds = _checks.budget(exact_budget)
     threads = _checks.threads(workers)
     case = _case(choice, a, b, exponent)
     kind, value, reason = _core.exact(*case, seconds, threads)
     if kind != _core.ExactKind.VALUE:
         value = np.longdouble("nan")
-    return ExactResult(value, _native.kind_word(kind), _native.reason_word(reason))
+    return ExactResult(_output.value_as(value, wanted), _native.kind_word(kind),
+                       _native.reason_word(reason))
 
 
 exact.__doc__ = _docs.analysis_doc(
@@ -101,7 +147,7 @@ exact.__doc__ = _docs.analysis_doc(
     the arguments of abs, sqrt, ln and log10, and a piece that does not converge is halved,
     within ``exact_budget``. A function of the caller's has none here: only the rules evaluate
     it.""",
-    ["choice", "a, b", "exponent", "exact_budget", "workers"],
+    ["choice", "a, b", "exponent", "exact_budget", "workers", "output"],
     """    numpy.longdouble
         The integral; NaN where there is none: the root of choice 1 outside [-2, 2], a
         divergent integral (x**n with n <= -1 over an interval that holds 0), a value beyond
@@ -116,21 +162,23 @@ exact.__doc__ = _docs.analysis_doc(
     nan""")
 exact_kind.__doc__ = _docs.analysis_doc(
     "The true value of the integral, and whether there is one.",
-    ["choice", "a, b", "exponent", "exact_budget", "workers"],
-    """    kind : str
-        ``"value"``; ``"none"`` where choice 1's root leaves [-2, 2]; ``"divergent"``;
-        ``"out of range"`` where the value is beyond the 80-bit range; ``"not available"``
-        for an expression whose quadrature cannot vouch for its value, and for a function.
-    value : numpy.longdouble
-        The integral, as `exact` gives it; NaN unless ``kind`` is ``"value"``.""",
+    ["choice", "a, b", "exponent", "exact_budget", "workers", "output"],
+    """    ExactKind
+        ``ExactKind(kind, value)``, a named tuple that unpacks as ``kind, value = ...``:
+        ``kind`` is ``"value"``; ``"none"`` where choice 1's root leaves [-2, 2];
+        ``"divergent"``; ``"out of range"`` where the value is beyond the 80-bit range;
+        ``"not available"`` for an expression whose quadrature cannot vouch for its value,
+        and for a function. ``value`` is the integral, as `exact` gives it; NaN unless
+        ``kind`` is ``"value"``.""",
     """    >>> import integrale
     >>> integrale.exact_kind(5, -1, 1, -1)
-    ('divergent', nan)
-    >>> integrale.exact_kind(lambda x: x * x, 0, 1)
-    ('not available', nan)""")
+    ExactKind(kind='divergent', value=nan)
+    >>> kind, value = integrale.exact_kind(lambda x: x * x, 0, 1)
+    >>> kind
+    'not available'""")
 exact_result.__doc__ = _docs.analysis_doc(
     "The true value of the integral, whether there is one, and why not.",
-    ["choice", "a, b", "exponent", "exact_budget", "workers"],
+    ["choice", "a, b", "exponent", "exact_budget", "workers", "output"],
     """    ExactResult
         ``ExactResult(value, kind, reason)``: the value and kind as `exact_kind` gives them,
         and the reason where the kind does not say it all: ``"over budget"`` when
@@ -150,7 +198,9 @@ exact_result.__doc__ = _docs.analysis_doc(
 def failing_node(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
                  exponent: npt.ArrayLike | None = None, *, nodes: Nodes = "exact",
                  workers: int | None = None, args: Any = (),
-                 vectorized: bool | None = None) -> FailingNode | None:
+                 vectorized: bool | None = None, output: Output = "longdouble",
+                 ) -> FailingNode | None:
+    wanted = _output.checked(output)
     placement = _checks.nodes(nodes)
     threads = _checks.threads(workers)
     case = _case(choice, a, b, exponent, args, vectorized)
@@ -160,13 +210,14 @@ def failing_node(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.Arra
     if node is None:
         return None
     x, error_class, error = node
-    return FailingNode(x, error_class.name, error)
+    return FailingNode(_output.value_as(x, wanted), error_class.name, error)
 
 
 def table(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
           doublings: int, exponent: npt.ArrayLike | None = None, *, nodes: Nodes = "exact",
           exact_budget: float = 5.0, workers: int | None = None, args: Any = (),
-          vectorized: bool | None = None) -> Any:
+          vectorized: bool | None = None, output: Output = "longdouble") -> pandas.DataFrame:
+    wanted = _output.checked(output)
     placement = _checks.nodes(nodes)
     seconds = _checks.budget(exact_budget)
     threads = _checks.threads(workers)
@@ -184,14 +235,14 @@ def table(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
         out = np.zeros(rows, dtype=list(_native.TABLE_COLUMNS))
         for name, _ in _native.TABLE_COLUMNS:
             out[name] = columns[name]
-        return out
+        return _output.value_as(out, wanted)
     frame = pd.DataFrame({name: pd.Series(columns[name], dtype=kind)
                           for name, kind in _native.TABLE_COLUMNS})
     frame.attrs["exact_kind"] = answer.exact_kind
     frame.attrs["exact_reason"] = answer.exact_reason
     frame.attrs["cut_short"] = answer.cut_short
     frame.attrs["nodes"] = nodes
-    return frame
+    return _output.value_as(frame, wanted)
 
 
 failing_node.__doc__ = _docs.analysis_doc(
@@ -200,7 +251,7 @@ failing_node.__doc__ = _docs.analysis_doc(
     The node is the one at which the rules themselves stop: they visit a, b, the trapezoid
     rule's interior nodes, then the midpoint rule's (with ``nodes="exact"``, the first that
     fails in index order).""",
-    ["choice", "a, b", "n", "exponent", "nodes", "workers", "args"],
+    ["choice", "a, b", "n", "exponent", "nodes", "workers", "args", "output"],
     """    FailingNode or None
         ``FailingNode(x, error_class, error)``; None where the rules do not fail at a node:
         they succeed, or fail elsewhere (N = 0, a sum that overflows, the combination S).""",
@@ -215,7 +266,7 @@ table.__doc__ = _docs.analysis_doc(
     The rows end early where 2**k N leaves the 32 bits of N. A row whose calculation fails
     has its error and no figure of the rules.""",
     ["choice", "a, b", "n", "doublings", "exponent", "nodes", "exact_budget", "workers",
-     "args"],
+     "args", "output"],
     """    pandas.DataFrame or numpy.ndarray
         One row per N, with the columns ``n``; the rules ``trapezoid``, ``midpoint``,
         ``simpson``; the estimates of their errors that cost no evaluation,
@@ -228,12 +279,16 @@ table.__doc__ = _docs.analysis_doc(
         ``numpy.longdouble``, NaN where the row has none. A DataFrame when pandas is
         installed (``attrs`` holds ``exact_kind``; ``exact_reason``, why the true value is
         missing, as `exact_result` gives it, or None; ``cut_short``, whether the rows ended
-        early; and ``nodes``, the placement the rules used), else a NumPy structured array.""",
+        early; and ``nodes``, the placement the rules used), else a NumPy structured array
+        of the same columns. ``to_json()`` needs ``output="float"`` or ``output="text"``:
+        pandas' JSON writer takes no ``numpy.longdouble``.""",
     """    >>> import integrale
     >>> rows = integrale.table(3, -1, 1, 4, 2)
     >>> rows["n"].tolist()
     [4, 8, 16]
     >>> rows["simpson"].iloc[-1], rows["simpson_error"].iloc[-1]
-    (1.4936485148714606605, 2.4924660660971629383e-07)""",
+    (1.4936485148714606605, 2.4924660660971629383e-07)
+    >>> integrale.table(3, -1, 1, 4, 1, output="text")[["n", "simpson"]].to_json()
+    '{"n":{"0":4,"1":8},"simpson":{"0":"1.4937107595819745403","1":"1.4936522410549330784"}}'""",
     out_of_range="``doublings`` is not from 0 to 30, an integer does not fit in 32 bits",
     of_what=" of the first row")

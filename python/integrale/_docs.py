@@ -44,6 +44,13 @@ _WORKERS = """    workers : int, optional
         shared: -1 for every core the process may use, -2 for all but one, and so on; more
         than those cores count as them. None (default) takes the thread budget of the
         process."""
+#: ``output=`` of every call that gives 80-bit numbers.
+OUTPUT = """    output : {"longdouble", "float", "text"}, optional
+        How the 80-bit values come back: ``"longdouble"`` (default) as ``numpy.longdouble``,
+        every bit; ``"float"`` rounded to the nearest float64 (a Python float, a float64
+        array or column), for JSON and plotting; ``"text"`` as the shortest text that reads
+        back to the same 80 bits (a str, an array or column of str). `converted` does the
+        same to a result after the call."""
 _RAISES = """    Raises
     ------
     TypeError
@@ -51,10 +58,10 @@ _RAISES = """    Raises
         ``exponent`` beside an expression or a function; or if a function gives values that
         are not real numbers or None; ``args`` beside a choice or an expression.
     ValueError
-        If an integer does not fit in 32 bits, ``errors``, ``nodes`` or ``workers`` is not
-        valid, or a function gives values of another shape than its nodes' and takes no
-        single numbers either. The message names the parameter, and its element for an
-        array.
+        If an integer does not fit in 32 bits, ``errors``, ``nodes``, ``workers`` or
+        ``output`` is not valid, or a function gives values of another shape than its nodes'
+        and takes no single numbers either. The message names the parameter, and its element
+        for an array.
     integrale.ExpressionError
         If a text in the choice's place is not an expression, whatever ``errors`` is; its
         ``position`` is the byte of the fault.
@@ -102,6 +109,7 @@ def rule_doc(summary: str, returns: str, examples: str) -> str:
 {_NODES}
 {_WORKERS}
 {_FUNCTION}
+{OUTPUT}
 
     Returns
     -------
@@ -157,6 +165,7 @@ _ANALYSIS_PARAMETERS = {
         limit. Past them the value is not available, for the reason ``"over budget"``.""",
     "workers": """    workers : int, optional
         The number of threads, as in `rules`.""",
+    "output": OUTPUT.replace("{", "{{").replace("}", "}}"),
 }
 
 
@@ -164,7 +173,8 @@ def analysis_doc(summary: str, parameters: list[str], returns: str, examples: st
          out_of_range: str = "an integer does not fit in 32 bits", of_what: str = "") -> str:
     """A numpydoc docstring of one of the analysis functions, from its own parts."""
     listed = "\n".join(_ANALYSIS_PARAMETERS[name] for name in parameters).format(of_what=of_what)
-    checked = [f"``{name}``" for name in ("nodes", "exact_budget", "workers") if name in parameters]
+    checked = [f"``{name}``" for name in ("nodes", "exact_budget", "workers", "output")
+               if name in parameters]
     not_valid = " or ".join([", ".join(checked[:-1]), checked[-1]] if len(checked) > 1
                             else checked)
     return f"""{summary}

@@ -6,13 +6,13 @@ from __future__ import annotations
 import functools
 
 import textwrap
-from typing import Any, Callable, Union
+from typing import Any, Callable, Union, overload
 
 import numpy as np
 import numpy.typing as npt
 
 from . import _checks, _core, _native
-from ._errors import ExpressionError
+from ._errors import ExpressionError, error_of
 from ._function import FunctionOfNodes
 
 
@@ -62,9 +62,12 @@ class Integrand:
     integrale.ExpressionError
         If the text is not an expression; its ``position`` is the 1-based byte of the fault.
 
+    Calling it, ``integrand(x)``, gives its values at x in that same checked arithmetic.
+
     Notes
     -----
-    Two Integrands are equal when their texts are, and hash alike. An Integrand pickles as its
+    An Integrand cannot be changed. Two Integrands are equal when their texts are, and hash
+    alike. An Integrand pickles as its
     text and is compiled again where it is unpickled, so that it can be sent to Dask workers.
 
     Examples
@@ -75,6 +78,8 @@ class Integrand:
     True
     >>> gauss
     Integrand('exp(-x^2)')
+    >>> gauss(1)
+    0.3678794411714423216
     >>> integrale.Integrand("sqrt(4 - x*x")
     Traceback (most recent call last):
     ...
@@ -82,10 +87,49 @@ class Integrand:
     """
 
     __slots__ = ("_text", "_compiled")
+    _text: str
+    _compiled: Any
 
     def __init__(self, text: str) -> None:
-        self._text = _checks.text(text, "text", "a str")
-        self._compiled = _compiled(text, None)
+        object.__setattr__(self, "_text", _checks.text(text, "text", "a str"))
+        object.__setattr__(self, "_compiled", _compiled(text, None))
+
+    def __setattr__(self, name: str, value: Any) -> None:
+        raise AttributeError(f"Integrand is immutable: {name} cannot be assigned")
+
+    @overload
+    def __call__(self, x: float | np.floating[Any] | np.integer[Any]  # type: ignore[misc]
+                 ) -> np.longdouble: ...
+    @overload
+    def __call__(self, x: npt.ArrayLike) -> npt.NDArray[np.longdouble]: ...
+
+    def __call__(self, x: npt.ArrayLike) -> Any:
+        """The expression at x (a number or an array), as the rules evaluate it: in 80-bit
+        arithmetic, each operation checked. Where a value is not finite, the rules' error
+        (`ZeroDivideError`, `InvalidOperationError`, `FloatOverflowError`) is raised, its
+        ``node`` the x and its ``index`` the x's position in an array.
+
+        >>> import integrale
+        >>> integrale.Integrand("sin(x)/x")([0.5, 1])
+        array([0.95885108, 0.84147098], dtype=float128)
+        >>> integrale.Integrand("ln(x)")(0)
+        Traceback (most recent call last):
+        ...
+        integrale.ZeroDivideError: Floating point division by zero.
+        """
+        nodes = np.asarray(x)
+        if nodes.dtype.kind not in "biuf" or nodes.dtype.kind == "b":
+            raise TypeError(f"x must be a number or an array of numbers, not {nodes.dtype}"
+                            if nodes.ndim else
+                            f"x must be a number or an array of numbers, not "
+                            f"{_checks.type_name(x)}")
+        flat = np.ascontiguousarray(nodes, dtype=np.longdouble).ravel()
+        values, failure = _core.evaluate(self._compiled, flat)
+        if failure is not None:
+            position, error_class, text, node = failure
+            index = tuple(int(i) for i in np.unravel_index(position, nodes.shape))
+            raise error_of(error_class, text, index=index if nodes.ndim else None, node=node)
+        return values.reshape(nodes.shape) if nodes.ndim else values[0]
 
     @property
     def text(self) -> str:

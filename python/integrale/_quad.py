@@ -9,9 +9,10 @@ from typing import Any, Iterator
 import numpy as np
 import numpy.typing as npt
 
-from . import _checks, _core, _integrand, _native, _numbers, _several
+from . import _checks, _core, _integrand, _native, _numbers, _output, _results, _several
 from ._errors import error_of
 from ._integrand import Choice
+from ._output import Output
 from ._rules import ERRORS, Errors, _series_index
 
 
@@ -27,7 +28,7 @@ EPSREL = 1e-18
 LIMIT = 200
 
 
-class Quad:
+class Quad(_results.Result):
     """The integral to a tolerance, as `quad` gives it.
 
     Unpacks as ``value, error = result``, as SciPy's ``quad`` returns. For arrays of limits
@@ -51,22 +52,29 @@ class Quad:
         The class and message of each case's error (``""`` where it succeeded).
     node : numpy.longdouble or ndarray
         The abscissa at which the integrand failed; NaN where none did.
+
+    Notes
+    -----
+    A value, as `Rules` is: equal by its bits, immutable, picklable, hashable where every
+    field is a scalar.
     """
 
     __slots__ = ("value", "error", "evaluations", "method", "reached", "error_class",
                  "message", "node")
+    _SHOWN = ("value", "error", "evaluations", "method", "reached")
+    value: Any
+    error: Any
+    evaluations: Any
+    method: Any
+    reached: Any
+    error_class: Any
+    message: Any
+    node: Any
 
     def __init__(self, value: Any, error: Any, evaluations: Any, method: Any, reached: Any,
                  error_class: Any = "", message: Any = "", node: Any = np.longdouble("nan"),
                  ) -> None:
-        self.value = value
-        self.error = error
-        self.evaluations = evaluations
-        self.method = method
-        self.reached = reached
-        self.error_class = error_class
-        self.message = message
-        self.node = node
+        self._set(value, error, evaluations, method, reached, error_class, message, node)
 
     def __iter__(self) -> Iterator[Any]:
         return iter((self.value, self.error))
@@ -77,12 +85,8 @@ class Quad:
     def __getitem__(self, position: int) -> Any:
         return (self.value, self.error)[position]
 
-    def __repr__(self) -> str:
-        shown = [f"{name}={getattr(self, name)!r}"
-                 for name in ("value", "error", "evaluations", "method", "reached")]
-        if np.any(self.error_class != ""):
-            shown += [f"error_class={self.error_class!r}", f"message={self.message!r}"]
-        return f"Quad({', '.join(shown)})"
+    def _shows_all(self) -> bool:
+        return bool(np.any(self.error_class != ""))
 
 
 def _limits(value: Any, name: str) -> npt.NDArray[np.longdouble]:
@@ -148,10 +152,16 @@ def _one_integral(choice: Any, exponent: Any, integrand: Any, a: Any, b: Any,
     return Quad(value, error, evaluations, _core.QUAD_METHODS[method], reached)
 
 
+def _as(result: Quad, output: str) -> Quad:
+    converted: Quad = result if output == "longdouble" else _output.converted(result, output)
+    return converted
+
+
 def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike | None = None,
          *, epsabs: float = EPSABS, epsrel: float = EPSREL, limit: int = LIMIT,
          errors: Errors = "raise", workers: int | None = None, args: Any = (),
-         vectorized: bool | None = None) -> Quad:
+         vectorized: bool | None = None, output: Output = "longdouble") -> Quad:
+    wanted = _output.checked(output)
     coerce = _checks.one_of(errors, "errors", ERRORS) == "coerce"
     threads = _checks.threads(workers)
     absolute, relative = _tolerance(epsabs, "epsabs"), _tolerance(epsrel, "epsrel")
@@ -166,8 +176,8 @@ def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike 
     choice, exponent, integrand = _integrand.integrand_of(f, exponent, "f", args, vectorized)
     if _one_number(a) and _one_number(b) and (
             integrand is not None or _one_int32(choice) and _one_int32(exponent)):
-        return _one_integral(choice, exponent, integrand, a, b, (absolute, relative, pieces),
-                             threads, coerce)
+        return _as(_one_integral(choice, exponent, integrand, a, b,
+                                 (absolute, relative, pieces), threads, coerce), wanted)
     low, high = _limits(a, "a"), _limits(b, "b")
     arrays: list[npt.NDArray[Any]] = [low, high]
     if integrand is None:
@@ -208,14 +218,15 @@ def quad(f: Choice, a: npt.ArrayLike, b: npt.ArrayLike, exponent: npt.ArrayLike 
         first = [column[0] for column in columns]
         first[2] = int(first[2])
         first[4] = bool(first[4])
-        return Quad(*first)
+        return _as(Quad(*first), wanted)
     indices: list[Any] = [i for i in map(_series_index, (a, b)) if i is not None]
     index = indices[0] if indices else None
     if index is not None and len(shape) == 1:
         import pandas as pd
 
-        return Quad(*(pd.Series(column, index=index, dtype=column.dtype) for column in columns))
-    return Quad(*(column.reshape(shape) for column in columns))
+        return _as(Quad(*(pd.Series(column, index=index, dtype=column.dtype)
+                          for column in columns)), wanted)
+    return _as(Quad(*(column.reshape(shape) for column in columns)), wanted)
 
 
 quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithmetic.
@@ -259,6 +270,9 @@ quad.__doc__ = """The integral of f over [a, b] to a tolerance, in 80-bit arithm
         More arguments of a function f, called as ``f(x, *args)``, as in SciPy.
     vectorized : bool, optional
         Whether a function f takes arrays, as in `rules`: None (default) tries.
+    output : {"longdouble", "float", "text"}, optional
+        How ``value``, ``error`` and ``node`` come back, as in `rules`: ``numpy.longdouble``
+        (default), the nearest float64, or the shortest text that reads back to the 80 bits.
 
     Returns
     -------

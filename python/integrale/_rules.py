@@ -6,17 +6,22 @@ from __future__ import annotations
 import math
 import os
 import sys
-from typing import Any, Callable, Iterator, Literal, NamedTuple, Union
+from typing import Any, Callable, Iterator, Literal, NamedTuple, Protocol, Union, cast, overload
 
 import numpy as np
 import numpy.typing as npt
 
-from . import _checks, _core, _docs, _integrand, _native, _numbers, _several
+from . import _checks, _core, _docs, _integrand, _native, _numbers, _output, _results, _several
 from ._errors import error_of
-from ._integrand import Choice
+from ._integrand import Choice, Integrand, NodeFunction
+from ._output import Output
 
 #: The value of one rule: a scalar for one case, an array (or Series) for array cases.
 RuleValues = Union[np.longdouble, npt.NDArray[np.longdouble]]
+#: One case's arguments, which give one value.
+OneChoice = Union[int, str, bytes, np.integer[Any], Integrand, NodeFunction]
+OneReal = Union[float, int, str, bytes, np.floating[Any], np.integer[Any]]
+OneInteger = Union[int, str, bytes, np.integer[Any]]
 Errors = Literal["raise", "coerce"]
 ERRORS = ("raise", "coerce")
 Nodes = Literal["exact", "walk"]
@@ -27,7 +32,7 @@ _INPUTS: tuple[tuple[str, Callable[[Any, str], Any], Any], ...] = (
     ("n", _numbers.integers, 1), ("exponent", _numbers.integers, 0))
 
 
-class Rules:
+class Rules(_results.Result):
     """The values of the three rules, with the error of each case that failed.
 
     Unpacks as ``trapezoid, midpoint, simpson = result``. For array cases every attribute is
@@ -48,18 +53,27 @@ class Rules:
         where the case succeeded.
     error : str or ndarray of str
         Each case's error message, ``""`` where it succeeded.
+
+    Notes
+    -----
+    A value, as NumPy's scalars are: two results are ``==`` when their fields hold the same
+    bits (NaN equal to NaN in the same place), and ``==`` gives a bool. It cannot be changed:
+    assigning a field raises AttributeError, and its arrays are read-only (a Series of texts
+    excepted, which pandas cannot compare read-only). It pickles, and hashes where every
+    field is a scalar; with arrays it is unhashable, as an ndarray is.
     """
 
     __slots__ = ("trapezoid", "midpoint", "simpson", "error_class", "error")
-    _RULES = ("trapezoid", "midpoint", "simpson")
+    _RULES = _SHOWN = ("trapezoid", "midpoint", "simpson")
+    trapezoid: Any
+    midpoint: Any
+    simpson: Any
+    error_class: Any
+    error: Any
 
     def __init__(self, trapezoid: Any, midpoint: Any, simpson: Any, error_class: Any = "",
                  error: Any = "") -> None:
-        self.trapezoid = trapezoid
-        self.midpoint = midpoint
-        self.simpson = simpson
-        self.error_class = error_class
-        self.error = error
+        self._set(trapezoid, midpoint, simpson, error_class, error)
 
     @property
     def success(self) -> Any:
@@ -75,11 +89,8 @@ class Rules:
     def __getitem__(self, position: int) -> Any:
         return (self.trapezoid, self.midpoint, self.simpson)[position]
 
-    def __repr__(self) -> str:
-        shown = [f"{name}={getattr(self, name)!r}" for name in self._RULES]
-        if not np.all(self.success):
-            shown += [f"error_class={self.error_class!r}", f"error={self.error!r}"]
-        return f"Rules({', '.join(shown)})"
+    def _shows_all(self) -> bool:
+        return not np.all(self.success)
 
 
 class _Cases(NamedTuple):
@@ -184,9 +195,10 @@ def _case_index(case: int, shape: tuple[int, ...]) -> tuple[int, ...] | None:
 
 def _run(wanted: _core.RuleSet, choice: Any, a: Any, b: Any, n: Any, exponent: Any,
          errors: Any, nodes: Any, workers: Any, args: Any = (), vectorized: Any = None,
-         ) -> Rules:
-    """The wanted rules on the broadcast cases that can run; their errors raised or kept. The
-    choice may be an expression or a function, or an array of integrands and choices."""
+         ) -> tuple[Any, ...]:
+    """The wanted rules on the broadcast cases that can run, their errors raised or kept, as
+    the fields of `Rules`. The choice may be an expression or a function, or an array of
+    integrands and choices."""
     errors = _checks.one_of(errors, "errors", ERRORS)
     placement = _checks.nodes(nodes)
     threads = _checks.threads(workers)
@@ -194,12 +206,12 @@ def _run(wanted: _core.RuleSet, choice: Any, a: Any, b: Any, n: Any, exponent: A
     several = _several.integrands(choice)
     if several is not None:
         def run_one(one: Any, a: Any, b: Any, n: Any, exponent: Any) -> Rules:
-            return _run(wanted, one, a, b, n, exponent, errors, nodes, workers, args,
-                        vectorized)
+            return Rules(*_run(wanted, one, a, b, n, exponent, errors, nodes, workers, args,
+                               vectorized))
 
         answers = _several.run(run_one, several, [a, b, n, exponent], errors == "raise")
         cases = _Cases([], answers.shape, {}, answers.masked, answers.index)
-        return Rules(*(_shaped(column, cases) for column in answers.columns))
+        return tuple(_shaped(column, cases) for column in answers.columns)
     choice, exponent, integrand = _integrand.integrand_of(choice, exponent, "choice", args,
                                                           vectorized)
     cases = _cases([choice, a, b, n, exponent])
@@ -243,7 +255,7 @@ def _run(wanted: _core.RuleSet, choice: Any, a: Any, b: Any, n: Any, exponent: A
         error[failed] = [msg for _, msg, _ in failures.values()]
         for full in values:
             full[failed] = np.nan
-    return Rules(*(_shaped(column, cases) for column in (*values, error_class, error)))
+    return tuple(_shaped(column, cases) for column in (*values, error_class, error))
 
 
 def _shaped(column: npt.NDArray[Any], cases: _Cases) -> Any:
@@ -261,39 +273,83 @@ def _shaped(column: npt.NDArray[Any], cases: _Cases) -> Any:
     return shaped
 
 
-def trapezoid(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
-              exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
-              nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
-              vectorized: bool | None = None) -> RuleValues:
-    values: RuleValues = _run(_core.RuleSet.Closed, choice, a, b, n, exponent, errors,
-                              nodes, workers, args, vectorized).trapezoid
-    return values
+class RuleFunction(Protocol):
+    """One rule's function, typed by its call: one case gives a scalar, array cases an array,
+    each as ``output=`` asks."""
+
+    @overload
+    def __call__(self, choice: OneChoice, a: OneReal, b: OneReal, n: OneInteger,  # type: ignore[misc]
+                 exponent: OneInteger | None = None, *, errors: Errors = "raise",
+                 nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
+                 vectorized: bool | None = None,
+                 output: Literal["longdouble"] = "longdouble") -> np.longdouble: ...
+    @overload
+    def __call__(self, choice: OneChoice, a: OneReal, b: OneReal, n: OneInteger,  # type: ignore[misc]
+                 exponent: OneInteger | None = None, *, errors: Errors = "raise",
+                 nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
+                 vectorized: bool | None = None,
+                 output: Literal["float"]) -> float: ...
+    @overload
+    def __call__(self, choice: OneChoice, a: OneReal, b: OneReal, n: OneInteger,  # type: ignore[misc]
+                 exponent: OneInteger | None = None, *, errors: Errors = "raise",
+                 nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
+                 vectorized: bool | None = None,
+                 output: Literal["text"]) -> str: ...
+    @overload
+    def __call__(self, choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+                 exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
+                 nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
+                 vectorized: bool | None = None,
+                 output: Literal["longdouble"] = "longdouble") -> npt.NDArray[np.longdouble]: ...
+    @overload
+    def __call__(self, choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+                 exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
+                 nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
+                 vectorized: bool | None = None,
+                 output: Literal["float"]) -> npt.NDArray[np.float64]: ...
+    @overload
+    def __call__(self, choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+                 exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
+                 nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
+                 vectorized: bool | None = None,
+                 output: Literal["text"]) -> npt.NDArray[np.object_]: ...
+    @overload
+    def __call__(self, choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+                 exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
+                 nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
+                 vectorized: bool | None = None,
+                 output: Output = "longdouble") -> Any: ...
 
 
-def midpoint(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
+def _one_rule(wanted: _core.RuleSet, field: str) -> RuleFunction:
+    def rule(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
              exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
              nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
-             vectorized: bool | None = None) -> RuleValues:
-    values: RuleValues = _run(_core.RuleSet.Open, choice, a, b, n, exponent, errors,
-                              nodes, workers, args, vectorized).midpoint
-    return values
+             vectorized: bool | None = None, output: Output = "longdouble") -> Any:
+        converted = _output.checked(output)
+        values = _run(wanted, choice, a, b, n, exponent, errors, nodes, workers, args,
+                      vectorized)
+        return _output.value_as(values[Rules._RULES.index(field)], converted)
+
+    rule.__name__ = rule.__qualname__ = field
+    return cast(RuleFunction, rule)
 
 
-def simpson(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
-            exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
-            nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
-            vectorized: bool | None = None) -> RuleValues:
-    values: RuleValues = _run(_core.RuleSet.Interpolated, choice, a, b, n, exponent, errors,
-                              nodes, workers, args, vectorized).simpson
-    return values
+trapezoid = _one_rule(_core.RuleSet.Closed, "trapezoid")
+midpoint = _one_rule(_core.RuleSet.Open, "midpoint")
+simpson = _one_rule(_core.RuleSet.Interpolated, "simpson")
 
 
 def rules(choice: Choice, a: npt.ArrayLike, b: npt.ArrayLike, n: npt.ArrayLike,
           exponent: npt.ArrayLike | None = None, *, errors: Errors = "raise",
           nodes: Nodes = "exact", workers: int | None = None, args: Any = (),
-          vectorized: bool | None = None) -> Rules:
-    return _run(_core.RuleSet.All, choice, a, b, n, exponent, errors, nodes, workers, args,
-                vectorized)
+          vectorized: bool | None = None, output: Output = "longdouble") -> Rules:
+    converted = _output.checked(output)
+    result = Rules(*_run(_core.RuleSet.All, choice, a, b, n, exponent, errors, nodes, workers,
+                         args, vectorized))
+    if converted != "longdouble":
+        result = _output.converted(result, converted)
+    return result
 
 
 trapezoid.__doc__ = _docs.rule_doc(
@@ -320,7 +376,11 @@ simpson.__doc__ = _docs.rule_doc(
     "    T and M are computed first; a failure of either fails S.",
     _docs.ONE_RULE_RETURNS.format(what="S"), """    >>> import integrale, numpy as np
     >>> integrale.simpson(3, -1, 1, 2 ** np.arange(3))
-    array([1.57858629, 1.49436086, 1.49371076], dtype=float128)""")
+    array([1.57858629, 1.49436086, 1.49371076], dtype=float128)
+    >>> import json
+    >>> json.dumps([integrale.simpson(3, -1, 1, 10, output="float"),
+    ...             integrale.simpson(3, -1, 1, 10, output="text")])
+    '[1.493649896508887, "1.4936498965088869263"]'""")
 rules.__doc__ = _docs.rule_doc(
     "T, M and S at once, with the error of each case that fails.\n\n"
     "    A case fails at the first of the three rules that fails.",

@@ -21,32 +21,35 @@ ALLOWED = (TypeError, ValueError, integrale.Error)
 
 # A valid call of each public function, by parameter: the property test replaces one
 # parameter's value, or all of them, with anything.
+GAUSS = integrale.Integrand("exp(-x^2)")
 VALID_CASE = {"choice": 3, "a": -1, "b": 1, "n": 4, "exponent": 0}
 VALID_CALLS = {
     integrale.trapezoid: {**VALID_CASE, "errors": "raise", "nodes": "exact", "workers": None,
-                    "args": (), "vectorized": None},
+                          "args": (), "vectorized": None, "output": "longdouble"},
     integrale.midpoint: {**VALID_CASE, "errors": "coerce", "nodes": "walk", "workers": None,
-                    "args": (), "vectorized": None},
+                         "args": (), "vectorized": None, "output": "float"},
     integrale.simpson: {**VALID_CASE, "errors": "raise", "nodes": "exact", "workers": None,
-                    "args": (), "vectorized": None},
+                        "args": (), "vectorized": None, "output": "text"},
     integrale.rules: {**VALID_CASE, "errors": "coerce", "nodes": "walk", "workers": 1,
-                    "args": (), "vectorized": None},
+                      "args": (), "vectorized": None, "output": "float"},
     integrale.text_rules: {"choice": "3", "a": "-1", "b": "1", "n": "4", "exponent": "",
                            "nodes": "walk", "workers": None},
     integrale.table: {**VALID_CASE, "doublings": 2, "nodes": "exact", "exact_budget": 5,
-                      "workers": None, "args": (), "vectorized": None},
+                      "workers": None, "args": (), "vectorized": None, "output": "text"},
     integrale.exact: {"choice": 3, "a": -1, "b": 1, "exponent": 0, "exact_budget": 5.0,
-                      "workers": None},
+                      "workers": None, "output": "float"},
     integrale.exact_kind: {"choice": 3, "a": -1, "b": 1, "exponent": 0, "exact_budget": 0.5,
-                           "workers": None},
+                           "workers": None, "output": "longdouble"},
     integrale.exact_result: {"choice": 3, "a": -1, "b": 1, "exponent": 0, "exact_budget": 1,
-                             "workers": None},
+                             "workers": None, "output": "text"},
     integrale.failing_node: {**VALID_CASE, "nodes": "walk", "workers": None,
-                    "args": (), "vectorized": None},
+                             "args": (), "vectorized": None, "output": "float"},
     integrale.quad: {"f": 3, "a": -1, "b": 1, "exponent": 0, "epsabs": 1e-18, "epsrel": 1e-18,
                      "limit": 200, "errors": "coerce", "workers": None, "args": (),
-                     "vectorized": None},
+                     "vectorized": None, "output": "text"},
     integrale.Integrand: {"text": "exp(-x^2)"},
+    GAUSS.__call__: {"x": 0.5},
+    integrale.converted: {"result": np.longdouble(1), "output": "float"},
     integrale.batch: {"cases": [["3", "", "-1", "1", "4"]], "output": "text", "nodes": "exact",
                     "workers": None},
     integrale.dask.batch: {"cases": dd.from_pandas(pd.DataFrame(
@@ -136,7 +139,7 @@ def call_cleanly(function, arguments):
 def test_the_calls_name_every_public_function_and_parameter():
     public = {getattr(integrale, name) for name in integrale.__all__
               if inspect.isfunction(getattr(integrale, name))}
-    public.update({integrale.dask.batch, integrale.Integrand})
+    public.update({integrale.dask.batch, integrale.Integrand, GAUSS.__call__})
     assert public == set(VALID_CALLS)
     for function, call in VALID_CALLS.items():
         assert set(inspect.signature(function).parameters) == set(call), function

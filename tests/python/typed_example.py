@@ -10,10 +10,21 @@ import integrale
 
 def simpson_errors(steps: npt.NDArray[np.int64]) -> npt.NDArray[np.longdouble]:
     """|S - true value| of exp(-x**2) on [-1, 1] for each N."""
-    values = integrale.simpson(3, -1, 1, steps)
+    values: npt.NDArray[np.longdouble] = integrale.simpson(3, -1, 1, steps)
     true_value: np.longdouble = integrale.exact(3, -1, 1)
-    errors: npt.NDArray[np.longdouble] = np.abs(np.asarray(values) - true_value)
+    errors: npt.NDArray[np.longdouble] = np.abs(values - true_value)
     return errors
+
+
+def for_json(steps: int) -> tuple[float, str, list[float]]:
+    """S as a float and as its exact text, and a table's column as floats: what JSON takes."""
+    value: float = integrale.simpson(3, -1, 1, steps, output="float")
+    text: str = integrale.simpson(3, -1, 1, steps, output="text")
+    floats: npt.NDArray[np.float64] = integrale.trapezoid(3, -1, 1, [steps, 2 * steps],
+                                                          output="float")
+    rows = integrale.table(3, -1, 1, steps, 1, output="float")
+    column: list[float] = rows["simpson"].tolist()
+    return value, text, floats.tolist() + column
 
 
 def first_failure(a: list[float]) -> str:
@@ -31,9 +42,11 @@ def gauss_twice(steps: int) -> tuple[np.longdouble, np.longdouble]:
         result: npt.NDArray[np.longdouble] = np.exp(-x * x)
         return result
 
-    compiled = integrale.rules(gauss, -1, 1, steps).simpson
-    called = integrale.rules(values, -1, 1, steps).simpson
-    return np.longdouble(compiled), np.longdouble(called)
+    compiled: np.longdouble = integrale.simpson(gauss, -1, 1, steps)
+    called: np.longdouble = integrale.simpson(values, -1, 1, steps)
+    at_zero: np.longdouble = gauss(0.0)
+    assert at_zero == 1
+    return compiled, called
 
 
 def main() -> int:
@@ -48,6 +61,11 @@ def main() -> int:
         integrale.Integrand("exp(-x^2")
     except integrale.ExpressionError as error:
         assert error.position == 9
+    kind, value = integrale.exact_kind(5, -1, 1, -1)
+    answer: integrale.ExactKind = integrale.exact_kind(3, -1, 1)
+    assert kind == "divergent" and bool(np.isnan(value)) and answer.kind == "value"
+    value_text, text, _ = for_json(8)
+    assert text == str(integrale.simpson(3, -1, 1, 8)) and value_text == float(text)
     node: integrale.FailingNode | None = integrale.failing_node(2, -1, 1, 2)
     assert node is not None and node.error_class == "EInvalidOp"
     try:
