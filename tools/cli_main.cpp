@@ -26,6 +26,7 @@
 #include "tools/batch.h"
 #include "tools/cli_options.h"
 #include "tools/convergence_table.h"
+#include "tools/failure_text.h"
 #include "tools/number_style.h"
 #include "tools/output.h"
 #include "tools/table_text.h"
@@ -60,16 +61,18 @@ int SavePicture(const CliOptions& options, const std::string& document) {
   return kExitOk;
 }
 
-// The three results under the window's own labels, or the error box's text on standard error.
-// The picture is drawn also for a failing calculation, with its failing node, but not for a
-// text that is not a number, which leaves nothing to draw.
+// The three results under the window's own labels, or the error box's text on standard error
+// with the node where the integrand failed. The picture is drawn also for a failing calculation,
+// with its failing node, but not for a text that is not a number, which leaves nothing to draw.
 int RunOneCalculation(const CliOptions& options) {
   const CaseAnswer answer = RunCase(options.input);
   const int saved = options.picture && !answer.InputError()
                         ? SavePicture(options, CalculationPicture(answer.read, answer.outcome))
                         : kExitOk;
   if (!answer.Ok()) {
-    static_cast<void>(WriteAll(STDERR_FILENO, answer.Error()->Text() + "\n"));
+    static_cast<void>(WriteAll(
+        STDERR_FILENO, CaseFailureText(*answer.Error(),
+                                       options.exact ? NumberStyle::Exact : NumberStyle::Window)));
     return kExitFailure;
   }
   if (saved != kExitOk) {
@@ -226,7 +229,7 @@ int RunAdaptive(const CliOptions& options) {
   }
   const AdaptiveOutcome& outcome = answer.outcome;
   if (!options.json && !outcome.Ok()) {
-    static_cast<void>(WriteAll(STDERR_FILENO, AdaptiveFailureText(*outcome.failure, style)));
+    static_cast<void>(WriteAll(STDERR_FILENO, CaseFailureText(*outcome.failure, style)));
     return kExitFailure;
   }
   const int printed =
