@@ -143,13 +143,22 @@ class Compiler {
       case TokenKind::kPower:
         return PushBinary(Operation::kPower, token);
       case TokenKind::kSuperscript:
-        // x² is x^2: the power with its literal exponent, the operand it needs already read.
-        PushBinary(Operation::kPower, token);
-        PushNumber(Token{TokenKind::kNumber, token.begin, token.text});
+        TakeSuperscript(token);
         return false;
       default:
         Fail(ExpressionFault::kMissingOperator, token.begin);
     }
+  }
+
+  // x² is x^2 of the operand just before it, at once: (x+1)², sin(x)², 2^x² is 2^(x²) and
+  // x³^2 is (x³)^2. "²³" reads as 23 to the eye, so a second superscript is refused.
+  void TakeSuperscript(const Token& token) {
+    std::size_t after = pos_;
+    if (const Token next = NextToken(text_, after); next.kind == TokenKind::kSuperscript) {
+      Fail(ExpressionFault::kMissingOperator, next.begin);
+    }
+    PushNumber(Token{TokenKind::kNumber, token.begin, token.text});
+    ApplyBinary(Operation::kPower);
   }
 
   void PushNumber(const Token& token) {
