@@ -36,6 +36,8 @@ struct FieldCase {
   // S = (2M + T) times the Real nearest 1/3 differs here from (2M + T)/3 in its last bit, so
   // that a tool forming S again by a division is caught.
   bool pins_the_third = false;
+  // The node where the integrand failed, which the tool writes after the window's error line.
+  const char* failing_node = nullptr;
 };
 
 std::vector<std::string> Arguments(const FieldCase& c) {
@@ -71,6 +73,9 @@ ProcessResult WindowAnswer(const FieldCase& c) {
   } catch (const Exception& error) {
     want.exit_code = 1;
     want.err = ErrorBoxText(error) + "\n";
+    if (c.failing_node != nullptr) {
+      want.err += std::string("nodo che fallisce: x = ") + c.failing_node + "\n";
+    }
   }
   ResetFloatEnvironment();
   return want;
@@ -106,10 +111,10 @@ TEST(CliCalculate, AgreesWithTheWindowOnEveryStep) {
       {"step 5: N beyond 32 bits", "1", nullptr, "0", "2", "2147483648"},
       {"step 6: N = 0", "3", nullptr, "0", "1", "0"},
       {"step 6: N = 0 with a = b", "3", nullptr, "1", "1", "0"},
-      {"step 6: sin(0)/0", "2", nullptr, "0", "1", "4"},
-      {"step 6: the root beyond 2", "1", nullptr, "0", "3", "4"},
-      {"step 6: 0 to a negative power", "5", "-1", "0", "1", "4"},
-      {"step 6: overflow of x^n", "5", "5000", "0", "10", "2"},
+      {"step 6: sin(0)/0", "2", nullptr, "0", "1", "4", false, "0"},
+      {"step 6: the root beyond 2", "1", nullptr, "0", "3", "4", false, "3"},
+      {"step 6: 0 to a negative power", "5", "-1", "0", "1", "4", false, "0"},
+      {"step 6: overflow of x^n", "5", "5000", "0", "10", "2", false, "10"},
       {"an over-long text", "1", nullptr, kLongText.c_str(), "2", "4"},
       {"non-ASCII text", "1", nullptr, "\xc3\xa8", "2", "4"},
       {"a text that looks like an option", "1", nullptr, "-b", "2", "4"},
