@@ -158,7 +158,10 @@ TEST(CliBatch, LineEndingsAndTheLastLine) {
        "'-1\\x00' is not a valid floating point value.\n"},
       {"an invalid byte and a control byte are escaped, UTF-8 stays", "3\t\t\xFF\x1B\xC3\xA8\t1\n",
        "'\\xFF\\x1B\xC3\xA8' is not a valid floating point value.\n"},
-      {"a byte-order mark opens the file only", "\xEF\xBB\xBF" "3\t\t-1\t1\t10\n", gauss},
+      {"a byte-order mark opens the file only",
+       "\xEF\xBB\xBF"
+       "3\t\t-1\t1\t10\n",
+       gauss},
       {"a mark after the start is text", "3\t\t-1\t1\t10\n\xEF\xBB\xBF\n",
        gauss + "'\xEF\xBB\xBF' is not a valid integer value.\n"},
       {"the first bytes of a mark alone are text", "\xEF\xBB",
