@@ -15,6 +15,13 @@ CaseAnswer RunCase(CaseInput input) {
   fields.Edit3 = std::move(input.lower);
   fields.Edit4 = std::move(input.upper);
   fields.Edit5 = std::move(input.steps);
+  // A computed limit stands in its field as a text that reads without error, then in its value.
+  if (input.lower_value) {
+    fields.Edit3 = "0";
+  }
+  if (input.upper_value) {
+    fields.Edit4 = "0";
+  }
   CaseAnswer answer;
   CalculatorValues values;
   answer.outcome.error = CatchCaseError([&](NodeNote& /*note*/) {
@@ -24,6 +31,8 @@ CaseAnswer RunCase(CaseInput input) {
             ? CaseIntegrand::OfExpression(CompileCaseExpression(std::move(*input.expression)))
             : ReadChoice(fields, values);
     ReadLimits(fields, values);
+    values.LowerBound = input.lower_value.value_or(values.LowerBound);
+    values.UpperBound = input.upper_value.value_or(values.UpperBound);
   });
   answer.read.a = values.LowerBound;
   answer.read.b = values.UpperBound;

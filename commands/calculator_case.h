@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/real.h"
 #include "commands/case_calculation.h"
 
 namespace integrale {
@@ -21,6 +22,10 @@ struct CaseInput {
   std::optional<std::string> expression = std::nullopt;
   // Not a field: how the rules place their nodes; the window walks them.
   NodePlacement nodes = NodePlacement::kWalk;
+  // A limit whose value the caller has already computed (the tool's constant expressions, "pi"):
+  // its text is then not read. The window has none.
+  std::optional<Real> lower_value = std::nullopt;
+  std::optional<Real> upper_value = std::nullopt;
 };
 
 struct CaseAnswer {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/utf8.h"
 #include "expression/expression_error.h"
 #include "expression/expression_names.h"
 #include "expression/expression_tokens.h"
@@ -60,6 +61,19 @@ bool FitsExponent(std::int64_t n) {
          n <= std::numeric_limits<std::int32_t>::max();
 }
 
+// A number token's digits come before its exponent; "." and ".e5" have none.
+bool HasDigitBeforeExponent(std::string_view number) {
+  for (const char c : number) {
+    if (c == 'e' || c == 'E') {
+      return false;
+    }
+    if (c >= '0' && c <= '9') {
+      return true;
+    }
+  }
+  return false;
+}
+
 class Compiler {
  public:
   explicit Compiler(std::string_view text) : text_(text) {}
@@ -87,7 +101,7 @@ class Compiler {
 
  private:
   [[noreturn]] void Fail(ExpressionFault fault, std::size_t begin, std::string_view token = {}) {
-    throw EExpressionError({fault, begin + 1, std::string(token)});
+    throw EExpressionError({fault, CharacterPosition(text_, begin), std::string(token)});
   }
 
   // A value or a prefix: true while an operand is still expected.
@@ -128,12 +142,30 @@ class Compiler {
         return PushBinary(Operation::kDivide, token);
       case TokenKind::kPower:
         return PushBinary(Operation::kPower, token);
+      case TokenKind::kSuperscript:
+        TakeSuperscript(token);
+        return false;
       default:
         Fail(ExpressionFault::kMissingOperator, token.begin);
     }
   }
 
+  // x² is x^2 of the operand just before it, at once: (x+1)², sin(x)², 2^x² is 2^(x²) and
+  // x³^2 is (x³)^2. "²³" reads as 23 to the eye, so a second superscript is refused.
+  void TakeSuperscript(const Token& token) {
+    std::size_t after = pos_;
+    if (const Token next = NextToken(text_, after); next.kind == TokenKind::kSuperscript) {
+      Fail(ExpressionFault::kMissingOperator, next.begin);
+    }
+    PushNumber(Token{TokenKind::kNumber, token.begin, token.text});
+    ApplyBinary(Operation::kPower);
+  }
+
   void PushNumber(const Token& token) {
+    // The window's fields read "." as 0; in an expression a point without a digit is a typo.
+    if (!HasDigitBeforeExponent(token.text)) {
+      Fail(ExpressionFault::kInvalidNumber, token.begin, token.text);
+    }
     Real value = 0;
     try {
       value = ParseRealTextWithMark(token.text, '.');
@@ -268,6 +300,10 @@ bool IsBlank(std::string_view text) {
 ExpressionProgram CompileExpression(std::string_view text) {
   if (text.size() > kMaxExpressionBytes) {
     throw EExpressionError({ExpressionFault::kTooLong, kMaxExpressionBytes + 1, {}});
+  }
+  // A text saved by an editor that marks UTF-8: the mark is no character of the expression.
+  if (text.starts_with(kByteOrderMark)) {
+    text.remove_prefix(kByteOrderMark.size());
   }
   if (IsBlank(text)) {
     throw EExpressionError({ExpressionFault::kEmpty, 1, {}});

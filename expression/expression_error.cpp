@@ -3,28 +3,43 @@
 #include <cstdint>
 #include <string>
 
+#include "base/utf8.h"
 #include "numtext/number_text.h"
 
 namespace integrale {
 
 namespace {
 
-// A token as the message quotes it: printable ASCII as it stands, any other byte by its code, so
-// that the message stays valid UTF-8 whatever the text held.
+// Characters that a terminal shows as nothing, or that turn the text around it: written by
+// their bytes, so that the message shows where they are.
+bool IsInvisible(char32_t code) {
+  return code < 0x20 || (code >= 0x7F && code <= 0xA0) || code == 0xAD ||
+         (code >= 0x200B && code <= 0x200F) || (code >= 0x2028 && code <= 0x202E) ||
+         (code >= 0x2060 && code <= 0x206F) || code == 0xFEFF || (code >= 0xFFF9 && code <= 0xFFFB);
+}
+
+// A token as the message quotes it: printable characters as they stand, any other byte by its
+// code, so that the message stays valid UTF-8 whatever the text held. A character beyond ASCII
+// also by its code point, since it may look like another: «é» (U+00E9).
 std::string Quoted(std::string_view token) {
   std::string quoted = "«";
-  for (const char c : token) {
-    if (c >= ' ' && c <= '~') {
-      quoted += c;
+  std::string code_points;
+  for (std::size_t pos = 0; pos < token.size();) {
+    const Utf8Character c = DecodeUtf8At(token, pos);
+    if (c.valid && !IsInvisible(c.code)) {
+      quoted += token.substr(pos, c.length);
     } else {
-      static constexpr char kDigits[] = "0123456789ABCDEF";
-      const auto byte = static_cast<unsigned char>(c);
-      quoted += "\\x";
-      quoted += kDigits[byte / 16];
-      quoted += kDigits[byte % 16];
+      for (std::size_t i = 0; i < c.length; ++i) {
+        AppendByteEscape(quoted, static_cast<unsigned char>(token[pos + i]));
+      }
     }
+    if (c.valid && c.code >= 0x80) {
+      code_points += (code_points.empty() ? "" : ", ") + CodePointText(c.code);
+    }
+    pos += c.length;
   }
-  return quoted + "»";
+  quoted += "»";
+  return code_points.empty() ? quoted : quoted + " (" + code_points + ")";
 }
 
 std::string Position(std::size_t position) {

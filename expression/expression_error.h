@@ -14,8 +14,8 @@ enum class ExpressionFault {
   kTooLong,            // more than kMaxExpressionBytes
   kTooDeep,            // a parenthesis opened at more than kMaxExpressionNesting levels
   kUnknownName,        // a name that is neither x, a function nor a constant
-  kUnknownCharacter,   // a byte that starts no token
-  kInvalidNumber,      // a number that numtext refuses (beyond the range of Real)
+  kUnknownCharacter,   // a character, or a byte that is no UTF-8, that starts no token
+  kInvalidNumber,      // a number without a digit ("."), or that numtext refuses (out of range)
   kMissingOperand,     // an operator, ")" or the end where a value should come
   kMissingOperator,    // a value where an operator, ")" or the end should come
   kMissingOpening,     // a function name without its "("
@@ -26,7 +26,8 @@ enum class ExpressionFault {
 constexpr std::size_t kMaxExpressionBytes = 4096;
 constexpr std::size_t kMaxExpressionNesting = 200;
 
-// position: the 1-based byte at which the fault stands; for the end of the text, its length + 1.
+// position: the 1-based character (code point, a byte that is no UTF-8 counted as one) at which
+// the fault stands; for the end of the text, its count + 1; for kTooLong the byte after the limit.
 // token: the bytes in question (a name, a number, a character), empty where the fault names none.
 struct ExpressionError {
   ExpressionFault fault;

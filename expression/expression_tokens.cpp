@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/utf8.h"
 #include "expression/expression_error.h"
 
 namespace integrale {
@@ -68,7 +69,40 @@ TokenKind OperatorKind(char c) {
   }
 }
 
+// A character beyond ASCII that stands for a token: its kind and the ASCII text it means.
+struct PastedToken {
+  char32_t code;
+  TokenKind kind;
+  std::string_view text;
+};
+
+constexpr PastedToken kPastedTokens[] = {
+    {U'\u03C0', TokenKind::kName, "pi"},       {U'\u2212', TokenKind::kMinus, "-"},
+    {U'\u00D7', TokenKind::kTimes, "*"},       {U'\u00B7', TokenKind::kTimes, "*"},
+    {U'\u00F7', TokenKind::kDivide, "/"},      {U'\u00B2', TokenKind::kSuperscript, "2"},
+    {U'\u00B3', TokenKind::kSuperscript, "3"},
+};
+
+// The token of the character beyond ASCII at begin; it throws for one that stands for none.
+Token PastedTokenAt(std::string_view text, std::size_t begin, std::size_t& pos) {
+  const Utf8Character c = DecodeUtf8At(text, begin);
+  if (c.valid) {
+    for (const PastedToken& pasted : kPastedTokens) {
+      if (pasted.code == c.code) {
+        pos = begin + c.length;
+        return {pasted.kind, begin, pasted.text};
+      }
+    }
+  }
+  throw EExpressionError({ExpressionFault::kUnknownCharacter, CharacterPosition(text, begin),
+                          std::string(text.substr(begin, c.length))});
+}
+
 }  // namespace
+
+std::size_t CharacterPosition(std::string_view text, std::size_t pos) {
+  return CountCharacters(text, pos) + 1;
+}
 
 Token NextToken(std::string_view text, std::size_t& pos) {
   while (pos < text.size() && text[pos] == ' ') {
@@ -89,10 +123,13 @@ Token NextToken(std::string_view text, std::size_t& pos) {
   } else if (c == '*' && begin + 1 < text.size() && text[begin + 1] == '*') {
     kind = TokenKind::kPower;
     pos = begin + 2;
+  } else if (static_cast<unsigned char>(c) >= 0x80U) {
+    return PastedTokenAt(text, begin, pos);
   } else {
     kind = OperatorKind(c);
     if (kind == TokenKind::kEnd) {
-      throw EExpressionError({ExpressionFault::kUnknownCharacter, begin + 1, std::string(1, c)});
+      throw EExpressionError(
+          {ExpressionFault::kUnknownCharacter, CharacterPosition(text, begin), std::string(1, c)});
     }
     pos = begin + 1;
   }

@@ -23,12 +23,45 @@ namespace {
 
 using FlatReals = py::array_t<Real, py::array::c_style | py::array::forcecast>;
 
-// The compiled expression, or the error box's text of the rejection and its 1-based byte.
-std::tuple<py::object, std::string, std::size_t> CompileText(const std::string& text) {
+// The fault's name for the module, which writes its own message from it.
+const char* FaultName(ExpressionFault fault) {
+  switch (fault) {
+    case ExpressionFault::kEmpty:
+      return "empty";
+    case ExpressionFault::kTooLong:
+      return "too_long";
+    case ExpressionFault::kTooDeep:
+      return "too_deep";
+    case ExpressionFault::kUnknownName:
+      return "unknown_name";
+    case ExpressionFault::kUnknownCharacter:
+      return "unknown_character";
+    case ExpressionFault::kInvalidNumber:
+      return "invalid_number";
+    case ExpressionFault::kMissingOperand:
+      return "missing_operand";
+    case ExpressionFault::kMissingOperator:
+      return "missing_operator";
+    case ExpressionFault::kMissingOpening:
+      return "missing_opening";
+    case ExpressionFault::kMissingClosing:
+      return "missing_closing";
+    case ExpressionFault::kUnexpectedClosing:
+      return "unexpected_closing";
+  }
+  return "";
+}
+
+// The compiled expression, or the rejection: the error box's text, the 1-based character, the
+// fault's name and the token's bytes.
+std::tuple<py::object, std::string, std::size_t, std::string, py::bytes> CompileText(
+    const std::string& text) {
   try {
-    return {py::cast(CompiledExpression{CompileCaseExpression(text)}), "", 0};
+    return {py::cast(CompiledExpression{CompileCaseExpression(text)}), "", 0, "", py::bytes()};
   } catch (const EExpressionError& error) {
-    return {py::none(), ErrorBoxText(error), error.Error().position};
+    const ExpressionError& fault = error.Error();
+    return {py::none(), ErrorBoxText(error), fault.position, FaultName(fault.fault),
+            py::bytes(fault.token)};
   }
 }
 
@@ -124,8 +157,9 @@ void init_integrands(py::module_& m) {
   const py::class_<CompiledExpression> compiled(m, "Expression",
                                                 "An expression compiled once for the rules.");
   m.def("compile_expression", &CompileText, py::arg("text"),
-        "Compiles an expression text (UTF-8 bytes); gives (Expression, '', 0), or (None, the "
-        "error's text, its 1-based byte) for a text that is no expression.");
+        "Compiles an expression text (UTF-8 bytes); gives (Expression, '', 0, '', b''), or "
+        "(None, the error's text, its 1-based character, the fault's name, the token's bytes) "
+        "for a text that is no expression.");
   m.attr("FUNCTIONS") = FunctionsOfExpressions();
 }
 

@@ -31,8 +31,12 @@ bool SameWordAnyCase(std::string_view text, std::string_view lower_word) {
   return true;
 }
 
-// A limit as the window reads a number, or a word of infinity, which only this mode takes.
-Real ReadLimit(const std::string& text) {
+// A limit as the window reads a number, or a word of infinity, which only this mode takes, or
+// the value the tool computed for it.
+Real ReadLimit(const std::string& text, const std::optional<Real>& value) {
+  if (value) {
+    return *value;
+  }
   const std::optional<Real> infinity = InfinityOfWord(text);
   return infinity ? *infinity : ParseRealText(text);
 }
@@ -76,8 +80,8 @@ AdaptiveAnswer RunAdaptiveCase(const CaseInput& input, const AdaptiveTolerance& 
     answer.read.integrand =
         input.expression ? CaseIntegrand::OfExpression(CompileCaseExpression(*input.expression))
                          : ReadChoice(fields, values);
-    answer.read.a = ReadLimit(input.lower);
-    answer.read.b = ReadLimit(input.upper);
+    answer.read.a = ReadLimit(input.lower, input.lower_value);
+    answer.read.b = ReadLimit(input.upper, input.upper_value);
   });
   if (error) {
     answer.input_error = error->Text();
@@ -92,14 +96,6 @@ std::string AdaptiveText(const AdaptiveOutcome& outcome, NumberStyle style) {
          "\nErrore stimato = " + DifferenceText(outcome.error, style) +
          "\nValutazioni = " + std::to_string(outcome.evaluations) +
          "\nMetodo = " + std::string(AdaptiveMethodName(outcome.method)) + "\n";
-}
-
-std::string AdaptiveFailureText(const CaseError& failure, NumberStyle style) {
-  std::string text = failure.Text() + "\n";
-  if (failure.failing_node) {
-    text += "nodo che fallisce: x = " + RealText(*failure.failing_node, style) + "\n";
-  }
-  return text;
 }
 
 std::string ToleranceMissedText(const AdaptiveOutcome& outcome, const AdaptiveTolerance& tolerance,

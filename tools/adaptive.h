@@ -36,9 +36,6 @@ AdaptiveAnswer RunAdaptiveCase(const CaseInput& input, const AdaptiveTolerance& 
 // estimates, or both in full in the exact style.
 std::string AdaptiveText(const AdaptiveOutcome& outcome, NumberStyle style);
 
-// The error box's text and "nodo che fallisce: x = …" where the integrand failed at a node.
-std::string AdaptiveFailureText(const CaseError& failure, NumberStyle style);
-
 // What stands after "tolleranza non raggiunta: ", for a warning on standard error.
 std::string ToleranceMissedText(const AdaptiveOutcome& outcome, const AdaptiveTolerance& tolerance,
                                 NumberStyle style);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/real.h"
+#include "base/utf8.h"
 #include "commands/calculator_case.h"
 #include "engine/compute_pool.h"
 #include "tools/case_line.h"
@@ -288,9 +289,11 @@ class LineReader {
       if (got == 0) {
         break;
       }
-      Take(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+      TakeAfterMark(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
       sink_.Submit(groups_);
     }
+    // A file of one or two bytes of the mark holds them as text.
+    Take(kByteOrderMark.substr(0, mark_seen_));
     if (!partial_.empty() || partial_overlong_) {
       EndPartialLine();
     }
@@ -299,6 +302,24 @@ class LineReader {
   }
 
  private:
+  // A byte-order mark at the file's start is no text of its first line: skipped, also when a
+  // read ends within it. Bytes that only began like a mark go on as text.
+  void TakeAfterMark(std::string_view block) {
+    while (mark_open_ && !block.empty()) {
+      if (block.front() != kByteOrderMark[mark_seen_]) {
+        mark_open_ = false;
+        Take(kByteOrderMark.substr(0, std::exchange(mark_seen_, 0)));
+        break;
+      }
+      block.remove_prefix(1);
+      if (++mark_seen_ == kByteOrderMark.size()) {
+        mark_open_ = false;
+        mark_seen_ = 0;
+      }
+    }
+    Take(block);
+  }
+
   void Take(std::string_view block) {
     // First the end of a line begun in an earlier read.
     if (!partial_.empty() || partial_overlong_) {
@@ -370,6 +391,8 @@ class LineReader {
   const unsigned workers_;
   std::string partial_;
   bool partial_overlong_ = false;
+  bool mark_open_ = true;      // no byte read yet but those of a byte-order mark
+  std::size_t mark_seen_ = 0;  // of its bytes, while it is open
   std::vector<Lines> groups_;
 };
 

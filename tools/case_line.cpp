@@ -5,16 +5,31 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "base/utf8.h"
+
 namespace integrale {
 
 namespace {
 
 constexpr std::size_t kFieldCount = 5;
 
+// A line of junk may hold bytes that are no UTF-8: they are replaced, not refused.
+std::string Dumped(const nlohmann::ordered_json& document) {
+  return document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 std::string ErrorJson(std::string_view error_class, std::string_view text) {
-  // A line of junk may hold bytes that are no UTF-8: they are replaced, not refused.
-  return nlohmann::ordered_json{{"errore", {{"classe", error_class}, {"testo", text}}}}.dump(
-      -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return Dumped({{"errore", {{"classe", error_class}, {"testo", text}}}});
+}
+
+// A case's error also says where the integrand failed, as --adattiva's does: null for none.
+std::string CaseErrorJson(const CaseError& error) {
+  return Dumped(
+      {{"errore",
+        {{"classe", error.ClassName()},
+         {"testo", error.Text()},
+         {"nodo", error.failing_node ? nlohmann::ordered_json(ExactRealText(*error.failing_node))
+                                     : nlohmann::ordered_json(nullptr)}}}});
 }
 
 }  // namespace
@@ -57,9 +72,10 @@ void AppendAnswerLine(const CaseAnswer& answer, const AnswerFormat& format, std:
                                                 {"M", ExactRealText(*outcome.open)},
                                                 {"S", ExactRealText(*outcome.interpolated)}}
                              .dump()
-                       : ErrorJson(outcome.error->ClassName(), outcome.error->Text());
+                       : CaseErrorJson(*outcome.error);
   } else if (!answer.Ok()) {
-    out += outcome.error->Text();
+    // The text may quote the line's own bytes: a NUL or a byte that is no UTF-8 is escaped.
+    AppendEscapedText(out, outcome.error->Text());
   } else if (format.numbers == NumberStyle::Exact) {
     out += ExactRealText(*outcome.closed);
     out += '\t';
@@ -80,7 +96,7 @@ void AppendProblemLine(std::string_view problem, const AnswerFormat& format, std
   if (format.json) {
     out += ErrorJson(kLineErrorClass, problem);
   } else {
-    out += problem;
+    AppendEscapedText(out, problem);
   }
   out += '\n';
 }

@@ -50,9 +50,10 @@ struct AnswerFormat {
   NodePlacement nodes = NodePlacement::kWalk;
 };
 
-// Appends the answer's line, newline included: "T\tM\tS" or the error box's text; in JSON
-// {"T":"…","M":"…","S":"…"} or {"errore":{"classe":"EInvalidOp","testo":"…"}}, the numbers as
-// exact texts.
+// Appends the answer's line, newline included: "T\tM\tS" or the error box's text, its control
+// bytes and bytes that are no UTF-8 written as \xNN; in JSON {"T":"…","M":"…","S":"…"} or
+// {"errore":{"classe":"EInvalidOp","testo":"…","nodo":"0.5"}} ("nodo" null where the integrand
+// failed at no node), the numbers as exact texts.
 void AppendAnswerLine(const CaseAnswer& answer, const AnswerFormat& format, std::string& out);
 
 // Appends the line of a line that holds no case, in the same format.

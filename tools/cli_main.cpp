@@ -26,6 +26,7 @@
 #include "tools/batch.h"
 #include "tools/cli_options.h"
 #include "tools/convergence_table.h"
+#include "tools/failure_text.h"
 #include "tools/number_style.h"
 #include "tools/output.h"
 #include "tools/output_file.h"
@@ -80,9 +81,9 @@ struct PictureFile {
   }
 };
 
-// The three results under the window's own labels, or the error box's text on standard error.
-// The picture is drawn also for a failing calculation, with its failing node, but not for a
-// text that is not a number, which leaves nothing to draw.
+// The three results under the window's own labels, or the error box's text on standard error
+// with the node where the integrand failed. The picture is drawn also for a failing calculation,
+// with its failing node, but not for a text that is not a number, which leaves nothing to draw.
 int RunOneCalculation(const CliOptions& options) {
   PictureFile picture;
   if (!picture.Open(options)) {
@@ -93,7 +94,9 @@ int RunOneCalculation(const CliOptions& options) {
                         ? picture.Save(CalculationPicture(answer.read, answer.outcome))
                         : kExitOk;
   if (!answer.Ok()) {
-    static_cast<void>(WriteAll(STDERR_FILENO, answer.Error()->Text() + "\n"));
+    static_cast<void>(WriteAll(
+        STDERR_FILENO, CaseFailureText(*answer.Error(),
+                                       options.exact ? NumberStyle::Exact : NumberStyle::Window)));
     return kExitFailure;
   }
   if (saved != kExitOk) {
@@ -310,7 +313,7 @@ int RunAdaptive(const CliOptions& options) {
   }
   const AdaptiveOutcome& outcome = answer.outcome;
   if (!options.json && !outcome.Ok()) {
-    static_cast<void>(WriteAll(STDERR_FILENO, AdaptiveFailureText(*outcome.failure, style)));
+    static_cast<void>(WriteAll(STDERR_FILENO, CaseFailureText(*outcome.failure, style)));
     return kExitFailure;
   }
   const int printed =

@@ -18,6 +18,7 @@
 #include "engine/integrand_choices.h"
 #include "engine/thread_budget.h"
 #include "numtext/number_text.h"
+#include "tools/limit_value.h"
 #include "tools/node_words.h"
 
 namespace integrale {
@@ -380,8 +381,9 @@ constexpr std::string_view kExpressionBeforeFunctions =
     "numeri con il punto (0.5, 1E-3), + - * / ^ ** e parentesi,";
 constexpr std::string_view kExpressionAfterFunctions = "pi ed e; per esempio \"exp(-x^2)\"";
 constexpr const char* kHelpAfterExpression =
-    "  -a, --a A                estremo inferiore (obbligatorio)\n"
-    "  -b, --b B                estremo superiore (obbligatorio)\n"
+    "  -a, --a A                estremo inferiore (obbligatorio): un numero o\n"
+    "                           un'espressione costante (pi, pi/2, 2*e, sqrt(2))\n"
+    "  -b, --b B                estremo superiore (obbligatorio), come A\n"
     "  -N, --passi PASSI        numero di passi (vuoto: 4)\n"
     "\n"
     "Lavori:\n"
@@ -569,6 +571,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& arguments) {
     options.batch_files.emplace_back(argv[i]);
   }
   CheckCombination(options, seen);
+  if (!seen.batch) {
+    options.input.lower_value = ConstantLimit("-a", options.input.lower, seen.adaptive);
+    options.input.upper_value = ConstantLimit("-b", options.input.upper, seen.adaptive);
+  }
   if (seen.batch) {
     options.job = CliJob::Batch;
   } else if (seen.table) {

@@ -64,7 +64,7 @@ _RAISES = """    Raises
         for an array.
     integrale.ExpressionError
         If a text in the choice's place is not an expression, whatever ``errors`` is; its
-        ``position`` is the byte of the fault.
+        ``position`` is the character of the fault.
     integrale.Error
         With ``errors="raise"``, for the first case that fails, as the subclass that names
         the failure (a `ConvertError` for a text that is not a number). Its ``index`` is the

@@ -6,6 +6,7 @@ that ``except ZeroDivisionError`` catches a division by zero of the rules too.
 
 from __future__ import annotations
 
+import re
 from typing import Any
 
 from . import _core
@@ -57,7 +58,12 @@ class Error(Exception):
             where.append(f"case {index[0] if len(index) == 1 else index}")
         if parameter is not None:
             where.append(parameter)
-        super().__init__(f"{', '.join(where)}: {text}" if where else text)
+        described = self._described()
+        super().__init__(f"{', '.join(where)}: {described}" if where else described)
+
+    def _described(self) -> str:
+        """What ``str()`` says after the case and the parameter: the calculator's text."""
+        return self.text
 
 
 class ZeroDivideError(Error, ZeroDivisionError):
@@ -111,26 +117,88 @@ class ExpressionError(Error, ValueError):
     Parameters
     ----------
     text : str
-        The message, such as ``"espressione non valida: manca «)» alla posizione 7."``.
+        The calculator's message, such as
+        ``"espressione non valida: manca «)» alla posizione 7."``.
     index, parameter
         As for `Error`.
     position : int, optional
-        The 1-based byte of the fault in the text's UTF-8 encoding.
+        The 1-based character of the fault in the text.
+    fault : str, optional
+        What is wrong, by name: ``"unknown_name"``, ``"missing_closing"`` and the others of
+        the compiler. Where it is given, ``str()`` is an English message.
+    token : str, optional
+        The name, number or character in question; "" where the fault names none.
 
     Attributes
     ----------
+    text : str
+        The calculator's message in Italian, as ``integrale-cli`` writes it.
     position : int or None
-        The 1-based byte of the UTF-8 text at which the fault stands; for a text that ends too
-        soon, its length in bytes + 1. None where it is not known.
+        The 1-based character of the text at which the fault stands; for a text that ends too
+        soon, its length + 1. None where it is not known.
+    fault : str or None
+        The fault's name, as above.
+    token : str or None
+        The text in question; a byte that is no UTF-8 as ``\\xCF``.
+
+    Notes
+    -----
+    ``str()`` is ``"invalid expression: "`` and what is wrong, with the position in
+    characters: ``"invalid expression: unknown name 'Sen2' at position 3"``.
     """
 
     window_class = "EExpressionError"
 
     def __init__(self, text: str, *, index: tuple[int, ...] | None = None,
                  parameter: str | None = None, position: int | None = None,
-                 node: Any = None) -> None:
-        super().__init__(text, index=index, parameter=parameter, node=node)
+                 node: Any = None, fault: str | None = None, token: str | None = None) -> None:
         self.position = position
+        self.fault = fault
+        self.token = token
+        super().__init__(text, index=index, parameter=parameter, node=node)
+
+    def _described(self) -> str:
+        if self.fault not in _FAULTS:
+            return self.text
+        what = _FAULTS[self.fault].format(token=_quoted(self.token or ""))
+        if self.fault not in ("empty", "too_long"):
+            what += f" at position {self.position}"
+        return f"invalid expression: {what}"
+
+
+#: The English of each fault of the compiler; {token} is the quoted token.
+_FAULTS = {
+    "empty": "empty text",
+    "too_long": "more than 4096 bytes",
+    "too_deep": "more than 200 nested parentheses",
+    "unknown_name": "unknown name {token}",
+    "unknown_character": "character not allowed {token}",
+    "invalid_number": "invalid number {token}",
+    "missing_operand": "missing operand",
+    "missing_operator": "missing operator",
+    "missing_opening": "missing '(' after {token}",
+    "missing_closing": "missing ')'",
+    "unexpected_closing": "')' without '('",
+}
+
+
+def _quoted(token: str) -> str:
+    r"""The token in quotes, a character that does not show by its escape, and each character
+    beyond ASCII also by its code point, since it may look like another.
+
+    >>> print(_quoted("é"), _quoted("\t"), _quoted(token_text(b"\xcf")))
+    'é' (U+00E9) '\t' '\xCF'
+    """
+    shown = "".join(c if c.isprintable() else c.encode("unicode_escape").decode("ascii")
+                    for c in token)
+    points = ", ".join(f"U+{ord(c):04X}" for c in token if ord(c) >= 0x80)
+    return f"'{shown}'" + (f" ({points})" if points else "")
+
+
+def token_text(token: bytes) -> str:
+    r"""A token's bytes as the message shows them: UTF-8, a byte that is none as ``\xNN``."""
+    return re.sub(r"\\x([0-9a-f]{2})", lambda m: "\\x" + m.group(1).upper(),
+                  token.decode("utf-8", "backslashreplace"))
 
 
 #: The exception of each error class of the core: the one place where a failure that the core

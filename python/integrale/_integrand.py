@@ -12,7 +12,7 @@ import numpy as np
 import numpy.typing as npt
 
 from . import _checks, _core, _native
-from ._errors import ExpressionError, error_of
+from ._errors import ExpressionError, error_of, token_text
 from ._function import FunctionOfNodes
 
 
@@ -60,7 +60,8 @@ class Integrand:
     TypeError
         If ``text`` is not a str.
     integrale.ExpressionError
-        If the text is not an expression; its ``position`` is the 1-based byte of the fault.
+        If the text is not an expression; its ``position`` is the 1-based character of the
+        fault, its ``text`` the calculator's message in Italian.
 
     Calling it, ``integrand(x)``, gives its values at x in that same checked arithmetic.
 
@@ -83,7 +84,7 @@ class Integrand:
     >>> integrale.Integrand("sqrt(4 - x*x")
     Traceback (most recent call last):
     ...
-    integrale.ExpressionError: espressione non valida: manca «)» alla posizione 13.
+    integrale.ExpressionError: invalid expression: missing ')' at position 13
     """
 
     __slots__ = ("_text", "_compiled")
@@ -151,16 +152,17 @@ class Integrand:
 
 
 @functools.lru_cache(maxsize=256)
-def _compile(text: str) -> tuple[Any, str, int]:
+def _compile(text: str) -> tuple[Any, str, int, str, bytes]:
     """The core's compilation of a text: a program is immutable, so that the calls that give
     the same text (quad or the rules in a loop) share one."""
     return _core.compile_expression(_native.expression_bytes(text))
 
 
 def _compiled(text: str, parameter: str | None) -> Any:
-    compiled, message, position = _compile(text)
+    compiled, message, position, fault, token = _compile(text)
     if compiled is None:
-        raise ExpressionError(message, parameter=parameter, position=position)
+        raise ExpressionError(message, parameter=parameter, position=position, fault=fault,
+                              token=token_text(token))
     return compiled
 
 

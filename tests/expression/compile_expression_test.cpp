@@ -79,7 +79,22 @@ TEST(CompileExpression, SaysWhatIsWrongAndWhere) {
       {"x % 2", {F::kUnknownCharacter, 3, "%"}},
       {"x,5", {F::kUnknownCharacter, 2, ","}},
       {"x\t", {F::kUnknownCharacter, 2, "\t"}},
-      {"x\xC2\xB7x", {F::kUnknownCharacter, 2, "\xC2"}},
+      {"x\xC3\xA9", {F::kUnknownCharacter, 2, "\xC3\xA9"}},         // é, whole
+      {"\xCF\x80\xC3\xA9", {F::kUnknownCharacter, 2, "\xC3\xA9"}},  // positions in characters
+      {"x\xCF", {F::kUnknownCharacter, 2, "\xCF"}},  // a lead byte without its continuation
+      {"x\xE2\x88", {F::kUnknownCharacter, 2, "\xE2"}},
+      {"x\xC0\xAF", {F::kUnknownCharacter, 2, "\xC0"}},                          // an overlong "/"
+      {"x\xED\xA0\x80", {F::kUnknownCharacter, 2, "\xED"}},                      // a surrogate
+      {"\xEF\xBB\xBFx\xEF\xBB\xBF", {F::kUnknownCharacter, 2, "\xEF\xBB\xBF"}},  // mid-text mark
+      {"sqrt(\xCF\x80*x", {F::kMissingClosing, 9, ""}},
+      {"\xCF\x80\xCF\x80", {F::kMissingOperator, 2, ""}},
+      {"x\xC2\xB2\xC2\xB3", {F::kMissingOperator, 3, ""}},  // x²³ looks like x^23
+      {"\xC2\xB2", {F::kMissingOperand, 1, ""}},
+      {"x^\xC2\xB2", {F::kMissingOperand, 3, ""}},
+      {"x+.", {F::kInvalidNumber, 3, "."}},
+      {"sin(.)", {F::kInvalidNumber, 5, "."}},
+      {".e5", {F::kInvalidNumber, 1, ".e5"}},
+      {"x\xE2\x88\x92", {F::kMissingOperand, 3, ""}},  // x−
       {"1E5000*x", {F::kInvalidNumber, 1, "1E5000"}},
       {"1..2", {F::kMissingOperator, 3, ""}},  // "1." and ".2", as the window reads them
       {std::string(201, '(') + "x" + std::string(201, ')'), {F::kTooDeep, 201, ""}},
@@ -101,6 +116,16 @@ TEST(CompileExpression, WritesTheFaultAsTheToolShowsIt) {
        "posizione 201"},
       {"sen(x)/y", "espressione non valida: nome sconosciuto «y» alla posizione 8"},
       {"x\xFF", "espressione non valida: carattere non ammesso «\\xFF» alla posizione 2"},
+      {"x+\xC3\xA9",
+       "espressione non valida: carattere non ammesso «\xC3\xA9» (U+00E9) alla posizione 3"},
+      // Invisible characters by their bytes, so that the message shows where they are.
+      {"x\xE2\x80\xAEx",
+       "espressione non valida: carattere non ammesso «\\xE2\\x80\\xAE» (U+202E) alla "
+       "posizione 2"},
+      {"x\xC2\xA0",
+       "espressione non valida: carattere non ammesso «\\xC2\\xA0» (U+00A0) alla "
+       "posizione 2"},
+      {"x+.", "espressione non valida: numero non valido «.» alla posizione 3"},
       {"1E9999", "espressione non valida: numero non valido «1E9999» alla posizione 1"},
       {"x+", "espressione non valida: manca un operando alla posizione 3"},
       {"x x", "espressione non valida: manca un operatore alla posizione 3"},
@@ -208,6 +233,20 @@ TEST(CompileExpression, ReadsPrecedenceAndIntegerExponents) {
       {"1-2-3", "cc-c-"},
       {"8/2/2", "cc/c/"},
       {"-(2)^2", "cp2n"},
+      // The pasted characters: ² and ³ power the operand just before them, at once.
+      {"\xCF\x80*x", "cx*"},  // π*x
+      {"x\xE2\x88\x92"
+       "1",
+       "xc-"},                            // x−1
+      {"\xE2\x88\x92x\xC2\xB2", "xp2n"},  // −x²
+      {"2\xC3\x97x\xC2\xB7x\xC3\xB7"
+       "3",
+       "cx*x*c/"},               // 2×x·x÷3
+      {"2^x\xC2\xB2", "cxp2^"},  // 2^x² is 2^(x²)
+      {"x\xC2\xB3^2", "xp3p2"},  // x³^2 is (x³)^2
+      {"(x+1)\xC2\xB2", "xc+p2"},
+      {"sin(x)\xC2\xB3", "xfp3"},
+      {"\xEF\xBB\xBF x", "x"},  // a leading byte-order mark
   };
   for (const auto& [text, shape] : cases) {
     EXPECT_EQ(shape, Shape(CompileExpression(text))) << text;

@@ -362,38 +362,61 @@ def test_an_integrand_is_its_text_compiled_once():
             integrale.Integrand(not_text)
 
 
-# Texts that are no expression, the fault the message names and its 1-based byte.
+# Texts that are no expression: the tool's Italian fault, the module's English one and the
+# 1-based character where it stands.
 BAD_EXPRESSIONS = [
-    ("", "testo vuoto", 1),
-    ("   ", "testo vuoto", 1),
-    ("sqrt(4-x*x", "manca «)» alla posizione 11", 11),
-    ("foo(x)", "nome sconosciuto «foo» alla posizione 1", 1),
-    ("x·2", "carattere non ammesso «\\xC2» alla posizione 2", 2),
-    ("\udc80", "carattere non ammesso «\\x80» alla posizione 1", 1),
-    ("x" * 4097, "più di 4096 byte", 4097),
-    ("(" * 201 + "x" + ")" * 201, "più di 200 parentesi annidate alla posizione 201", 201),
-    ("2 3", "manca un operatore alla posizione 3", 3),
-    ("sin x", "manca «(» dopo «sin» alla posizione 5", 5),
-    ("1e99999", "numero non valido «1e99999» alla posizione 1", 1),
+    ("", "testo vuoto", "empty text", 1),
+    ("   ", "testo vuoto", "empty text", 1),
+    ("sqrt(4-x*x", "manca «)» alla posizione 11", "missing ')' at position 11", 11),
+    ("foo(x)", "nome sconosciuto «foo» alla posizione 1", "unknown name 'foo' at position 1", 1),
+    ("x+Sen2(x)", "nome sconosciuto «Sen2» alla posizione 3",
+     "unknown name 'Sen2' at position 3", 3),
+    ("é+x", "carattere non ammesso «é» (U+00E9) alla posizione 1",
+     "character not allowed 'é' (U+00E9) at position 1", 1),
+    ("π·x²é", "carattere non ammesso «é» (U+00E9) alla posizione 5",
+     "character not allowed 'é' (U+00E9) at position 5", 5),
+    ("\udc80", "carattere non ammesso «\\x80» alla posizione 1",
+     "character not allowed '\\x80' at position 1", 1),
+    ("x\t1", "carattere non ammesso «\\x09» alla posizione 2",
+     "character not allowed '\\t' at position 2", 2),
+    ("x" * 4097, "più di 4096 byte", "more than 4096 bytes", 4097),
+    ("(" * 201 + "x" + ")" * 201, "più di 200 parentesi annidate alla posizione 201",
+     "more than 200 nested parentheses at position 201", 201),
+    ("2 3", "manca un operatore alla posizione 3", "missing operator at position 3", 3),
+    ("sin x", "manca «(» dopo «sin» alla posizione 5", "missing '(' after 'sin' at position 5", 5),
+    ("1e99999", "numero non valido «1e99999» alla posizione 1",
+     "invalid number '1e99999' at position 1", 1),
+    ("x+.", "numero non valido «.» alla posizione 3", "invalid number '.' at position 3", 3),
+    ("sin(.)", "numero non valido «.» alla posizione 5", "invalid number '.' at position 5", 5),
+    ("x)", "«)» senza «(» alla posizione 2", "')' without '(' at position 2", 2),
+    ("x*", "manca un operando alla posizione 3", "missing operand at position 3", 3),
 ]
 
 
-@pytest.mark.parametrize("text, fault, position", BAD_EXPRESSIONS,
-                         ids=[repr(t[:12]) for t, _, _ in BAD_EXPRESSIONS])
-def test_a_text_that_is_no_expression_says_what_and_where(cli, text, fault, position):
+@pytest.mark.parametrize("text, fault, english, position", BAD_EXPRESSIONS,
+                         ids=[repr(t[:12]) for t, _, _, _ in BAD_EXPRESSIONS])
+def test_a_text_that_is_no_expression_says_what_and_where(cli, text, fault, english, position):
     message = f"espressione non valida: {fault}."
+    said = f"invalid expression: {english}"
     with pytest.raises(integrale.ExpressionError) as raised:
         integrale.Integrand(text)
     error = raised.value
     assert (error.text, error.position, error.parameter, str(error)) == (
-        message, position, None, message)
+        message, position, None, said)
     assert isinstance(error, ValueError) and error.window_class == "EExpressionError"
     # In the choice's place, whatever errors= says, naming the parameter.
     with pytest.raises(integrale.ExpressionError) as raised:
         integrale.rules(text, [0, 1], 1, 4, errors="coerce")
-    assert (raised.value.position, str(raised.value)) == (position, f"choice: {message}")
-    if "\udc80" not in text:
+    assert (raised.value.position, str(raised.value)) == (position, f"choice: {said}")
+    if "\udc80" not in text and "\t" not in text:
         assert run_cli_batch(cli, [[text, "0", "1", "4"]], ["--espressioni"]) == [message]
+
+
+def test_pasted_characters_are_the_operators_they_look_like():
+    for pasted, ascii_text in (("π*x", "pi*x"), ("x−1", "x-1"), ("2×x·x", "2*x*x"),
+                               ("x÷3", "x/3"), ("−x²+x³", "-x^2+x^3"), ("\ufeffx", "x")):
+        assert real_bytes(integrale.simpson(pasted, 0, 1, 4)) == real_bytes(
+            integrale.simpson(ascii_text, 0, 1, 4)), pasted
 
 
 BATCH_EXPRESSIONS = [

@@ -58,6 +58,15 @@ lines=$(tr -dc '\n' <"$work/junk" | wc -c)
 [ "$(tail -c 1 "$work/junk" | od -An -c | tr -d ' ')" = '\n' ] || lines=$((lines + 1))
 expect_eq "junk: one answer a line" "$lines" "$(wc -l <"$work/junk.out")"
 expect_eq "junk: standard error" "" "$(cat "$work/err")"
+# The answers quote the junk's bytes escaped: valid UTF-8, no control byte but the tabs.
+iconv -f UTF-8 -t UTF-8 <"$work/junk.out" >/dev/null 2>&1 ||
+  fail "junk: answers" "not valid UTF-8"
+controls=$(tr -d '\n\t' <"$work/junk.out" | LC_ALL=C tr -dc '\000-\037\177' | wc -c)
+expect_eq "junk: raw control bytes in the answers" "0" "$controls"
+
+# A byte-order mark that arrives in two reads: the first line still reads as if it had none.
+mark=$({ printf '\xEF'; sleep 0.2; printf '\xBB\xBF3\t\t-1\t1\t10\n'; } | "${limit[@]}" "$cli" --batch)
+expect_eq "mark across reads" "$gauss" "$mark"
 
 # A line of 50 MB: a = 0 written with fifty million zeros, read whole and answered; then a
 # junk line as long, refused by the over-long message; then an ordinary case.

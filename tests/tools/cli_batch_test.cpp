@@ -153,8 +153,19 @@ TEST(CliBatch, LineEndingsAndTheLastLine) {
        std::string(kTooManyFieldsText) + "\n"},
       {"a tab after a short line is a field", "3\t\t-1\t1\t\n",
        "1.46274050365713\t1.5091958875444\t1.49371075958197\n"},
+      // Written back escaped, as the expression messages write such bytes.
       {"a NUL is a byte of the text", std::string("3\t\t-1\0\t1\n", 9),
-       std::string("'-1\0' is not a valid floating point value.\n", 43)},
+       "'-1\\x00' is not a valid floating point value.\n"},
+      {"an invalid byte and a control byte are escaped, UTF-8 stays", "3\t\t\xFF\x1B\xC3\xA8\t1\n",
+       "'\\xFF\\x1B\xC3\xA8' is not a valid floating point value.\n"},
+      {"a byte-order mark opens the file only",
+       "\xEF\xBB\xBF"
+       "3\t\t-1\t1\t10\n",
+       gauss},
+      {"a mark after the start is text", "3\t\t-1\t1\t10\n\xEF\xBB\xBF\n",
+       gauss + "'\xEF\xBB\xBF' is not a valid integer value.\n"},
+      {"the first bytes of a mark alone are text", "\xEF\xBB",
+       "'\\xEF\\xBB' is not a valid integer value.\n"},
   };
   for (const Case& c : cases) {
     const ProcessResult got = RunProcess(kCli, {"--batch"}, c.input);

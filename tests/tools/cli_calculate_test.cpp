@@ -14,6 +14,7 @@
 #include "commands/calculate_command.h"
 #include "commands/calculator_case.h"
 #include "commands/error_box_text.h"
+#include "numtext/number_text.h"
 #include "tests/tools/run_process.h"
 #include "tools/number_style.h"
 
@@ -36,6 +37,8 @@ struct FieldCase {
   // S = (2M + T) times the Real nearest 1/3 differs here from (2M + T)/3 in its last bit, so
   // that a tool forming S again by a division is caught.
   bool pins_the_third = false;
+  // The node where the integrand failed, which the tool writes after the window's error line.
+  const char* failing_node = nullptr;
 };
 
 std::vector<std::string> Arguments(const FieldCase& c) {
@@ -71,6 +74,9 @@ ProcessResult WindowAnswer(const FieldCase& c) {
   } catch (const Exception& error) {
     want.exit_code = 1;
     want.err = ErrorBoxText(error) + "\n";
+    if (c.failing_node != nullptr) {
+      want.err += std::string("nodo che fallisce: x = ") + c.failing_node + "\n";
+    }
   }
   ResetFloatEnvironment();
   return want;
@@ -106,10 +112,10 @@ TEST(CliCalculate, AgreesWithTheWindowOnEveryStep) {
       {"step 5: N beyond 32 bits", "1", nullptr, "0", "2", "2147483648"},
       {"step 6: N = 0", "3", nullptr, "0", "1", "0"},
       {"step 6: N = 0 with a = b", "3", nullptr, "1", "1", "0"},
-      {"step 6: sin(0)/0", "2", nullptr, "0", "1", "4"},
-      {"step 6: the root beyond 2", "1", nullptr, "0", "3", "4"},
-      {"step 6: 0 to a negative power", "5", "-1", "0", "1", "4"},
-      {"step 6: overflow of x^n", "5", "5000", "0", "10", "2"},
+      {"step 6: sin(0)/0", "2", nullptr, "0", "1", "4", false, "0"},
+      {"step 6: the root beyond 2", "1", nullptr, "0", "3", "4", false, "3"},
+      {"step 6: 0 to a negative power", "5", "-1", "0", "1", "4", false, "0"},
+      {"step 6: overflow of x^n", "5", "5000", "0", "10", "2", false, "10"},
       {"an over-long text", "1", nullptr, kLongText.c_str(), "2", "4"},
       {"non-ASCII text", "1", nullptr, "\xc3\xa8", "2", "4"},
       {"a text that looks like an option", "1", nullptr, "-b", "2", "4"},
@@ -255,6 +261,16 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
       {{"-a", "0", "-b", "1", "--tabella", "1", "--lim", "5."},
        "--limite-esatto vuole un numero di secondi maggiore di 0 e al più 86400, non «5.»"},
       {{"-a", "0", "-b", "1", "--limite-esatto", "5"}, "--limite-esatto vale solo con --tabella"},
+      // A limit that is a constant expression, but not one with x or without a finite value.
+      {{"-e", "x", "-a", "0", "-b", "x/2"},
+       "-b: «x/2» contiene x: un estremo è un numero o un'espressione costante"},
+      {{"-a", "1/0", "-b", "1", "--tabella", "2"},
+       "-a: «1/0» non ha un valore finito (Floating point division by zero.)"},
+      {{"-a", "0", "-b", "ln(0)", "--adattiva"},
+       "-b: «ln(0)» non ha un valore finito (Floating point division by zero.)"},
+      {{"-a", "0", "-b", "exp(1E5)"},
+       "-b: «exp(1E5)» non ha un valore finito (Floating point "
+       "overflow.)"},
   };
   for (const Case& c : cases) {
     const ProcessResult got = RunProcess(kCli, c.args);
@@ -345,6 +361,12 @@ TEST(CliCalculate, ABadExpressionIsAnInputError) {
       {std::string(4097, 'x'), "0", "espressione non valida: più di 4096 byte."},
       {std::string(201, '(') + "x" + std::string(201, ')'), "0",
        "espressione non valida: più di 200 parentesi annidate alla posizione 201."},
+      // Positions count characters; a character is named with its code point.
+      {"π*x+é", "0",
+       "espressione non valida: carattere non ammesso «é» (U+00E9) alla posizione 5."},
+      {"x\xCF", "0", "espressione non valida: carattere non ammesso «\\xCF» alla posizione 2."},
+      {"x+.", "0", "espressione non valida: numero non valido «.» alla posizione 3."},
+      {"sin(.)", "0", "espressione non valida: numero non valido «.» alla posizione 5."},
   };
   for (const Case& c : cases) {
     for (const char* job : {"", "--tabella", "--grafico"}) {
@@ -363,6 +385,67 @@ TEST(CliCalculate, ABadExpressionIsAnInputError) {
   EXPECT_NE(0, access("/tmp/integrale-cli-shell", F_OK));
   EXPECT_NE(0, access("/tmp/integrale-cli-bad-expression.svg", F_OK))
       << "nothing to draw for a text that is no expression";
+}
+
+// A limit that the window does not read as a number is computed as a constant expression, and
+// the tool shows the value it took; a number text, or a text that is neither, is the window's.
+TEST(CliCalculate, ALimitMayBeAConstantExpression) {
+  struct Case {
+    const char* text;
+    std::string value;  // exact, as the JSON writes it; "" for the window's error
+  };
+  const Case cases[] = {
+      {"pi", ExactRealText(0xC.90FDAA22168C235p-2L)},
+      {"π/2", ExactRealText(0xC.90FDAA22168C235p-3L)},
+      {"-pi", ExactRealText(-0xC.90FDAA22168C235p-2L)},
+      {"2*e", ExactRealText(2 * 0xA.DF85458A2BB4A9Bp-2L)},
+      {"sqrt(2)", "1.4142135623730950488"},
+      {"0.1", ExactRealText(ParseRealText("0.1"))},  // the window's reading, digit by digit
+      {" 2", "2"},
+      {"1e99999", ""},
+      {"abc", ""},
+      {"pi/", ""},
+  };
+  for (const Case& c : cases) {
+    for (const char* job : {"--tabella", "--adattiva"}) {
+      const std::vector<std::string> args = {
+          "-e",     "x",  "-a",
+          "-1",     "-b", c.text,
+          "--json", job,  std::string(job) == "--tabella" ? "0" : "--esatto"};
+      const ProcessResult got = RunProcess(kCli, args);
+      if (c.value.empty()) {
+        EXPECT_EQ(1, got.exit_code) << c.text;
+        EXPECT_EQ("'" + std::string(c.text) + "' is not a valid floating point value.\n", got.err);
+        continue;
+      }
+      ASSERT_EQ(0, got.exit_code) << c.text << " " << job << "\n" << got.err;
+      EXPECT_EQ(c.value, nlohmann::json::parse(got.out).at("b")) << c.text << " " << job;
+    }
+  }
+  const ProcessResult plain = RunProcess(kCli, {"-e", "sin(x)", "-a", "0", "-b", "pi", "-N", "64"});
+  EXPECT_EQ(0, plain.exit_code);
+  EXPECT_EQ(0u, plain.out.find("INTEGRALE(Formula chiusa)= 1.99959838864004")) << plain.out;
+}
+
+// Where the integrand fails, the node follows the window's error line, in the style of the
+// numbers; a JSON answer of --batch gives it as "nodo".
+TEST(CliCalculate, AFailingCalculationNamesItsNode) {
+  const ProcessResult ln = RunProcess(kCli, {"-e", "ln(x)", "-a", "0", "-b", "1"});
+  EXPECT_EQ(1, ln.exit_code);
+  EXPECT_EQ("Floating point division by zero.\nnodo che fallisce: x = 0\n", ln.err);
+  const ProcessResult exact =
+      RunProcess(kCli, {"-e", "1/(x-0.1)", "-a", "0", "-b", "0.2", "-N", "2", "--esatto"});
+  EXPECT_EQ("Floating point division by zero.\nnodo che fallisce: x = 0.1\n", exact.err);
+  const ProcessResult no_node = RunProcess(kCli, {"-f", "3", "-a", "0", "-b", "1", "-N", "0"});
+  EXPECT_EQ("Floating point division by zero.\n", no_node.err) << "h = (b - a)/0 is no node";
+  const ProcessResult json =
+      RunProcess(kCli, {"--batch", "--espressioni", "--json"}, "ln(x)\t0\t1\nx\t0\t1\t0\n");
+  EXPECT_EQ(
+      "{\"errore\":{\"classe\":\"EZeroDivide\",\"testo\":\"Floating point division by "
+      "zero.\",\"nodo\":\"0\"}}\n"
+      "{\"errore\":{\"classe\":\"EZeroDivide\",\"testo\":\"Floating point division by "
+      "zero.\",\"nodo\":null}}\n",
+      json.out);
 }
 
 TEST(CliCalculate, ExactResultsReadBackToTheWindowsValues) {

@@ -153,7 +153,7 @@ contains table_divergent "S interpolato (errore stimato)"
 # A text that is not a number leaves nothing to draw, and a file that cannot be written is an
 # error of its own.
 code=0
-"$cli" -f 3 -a x -b 1 --grafico "$work/none.svg" 2>/dev/null || code=$?
+"$cli" -f 3 -a zz -b 1 --grafico "$work/none.svg" 2>/dev/null || code=$?
 expect_eq "input error: status" "1" "$code"
 [ ! -e "$work/none.svg" ] || fail "input error" "a picture was written"
 code=0

@@ -11,6 +11,7 @@
 #include "base/arithmetic.h"
 #include "base/errors.h"
 #include "base/real.h"
+#include "base/utf8.h"
 #include "engine/expression_kernel.h"
 #include "engine/power.h"
 #include "expression/compile_expression.h"
@@ -66,6 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EExpressionError& e) {
     fuzz::Require(e.Error().position >= 1 && e.Error().position <= kMaxExpressionBytes + 1,
                   "the position lies in the text or just after it");
+    fuzz::Require(e.Error().fault == ExpressionFault::kTooLong ||
+                      e.Error().position <= CountCharacters(text, text.size()) + 1,
+                  "the position counts characters");
     fuzz::RequireStandardFloatEnvironment("a refused text leaves the unit clean");
   }
   return 0;
