@@ -132,7 +132,7 @@ TEST(CliOutputFile, ThePictureReplacesItsTargetWholeAndLeavesNoTemporaryFile) {
   // A text that is not a number draws nothing: the old file stays as it was.
   WriteText(target, "old");
   const ProcessResult refused =
-      RunProcess(kCli, {"-f", "3", "-a", "x", "-b", "1", "--grafico", target});
+      RunProcess(kCli, {"-f", "3", "-a", "zz", "-b", "1", "--grafico", target});
   EXPECT_EQ(1, refused.exit_code);
   EXPECT_EQ("old", ReadText(target));
   EXPECT_EQ((std::vector<std::string>{"x.svg"}), folder.Names());
