@@ -113,6 +113,15 @@ TEST(ExpressionIntegral, SaysWhyThereIsNoValue) {
       {"x", 0, 1, std::chrono::nanoseconds(0), ExpressionTruth::kNotAvailable,
        TrueValueReason::OverBudget},
       {"x", 5, 5, std::chrono::nanoseconds(0), ExpressionTruth::kValue, TrueValueReason::None},
+      // Each refusal on its own. A kink that no cut finds, so faint that the halves agree: the
+      // estimates are too large.
+      {"1 + 1E-15*sqrt(x*x)", -1, 2, plenty, ExpressionTruth::kNotAvailable,
+       TrueValueReason::NotVouched},
+      // A singularity at the end, so faint that each estimate is small: whole and halves disagree.
+      {"1 + 1.8E-21*x^-0.999", 0, 1, plenty, ExpressionTruth::kNotAvailable,
+       TrueValueReason::NotVouched},
+      // Nearly all cancellation: the integral far below its absolute integral.
+      {"sin(x)", -3, 3.001L, plenty, ExpressionTruth::kNotAvailable, TrueValueReason::NotVouched},
   };
   for (const Case& c : cases) {
     const std::string name = c.text.substr(0, 20) + " over [" + std::to_string(double(c.a)) + ", " +

@@ -294,6 +294,14 @@ TEST(CompileExpression, ComputesWithTheLibrarysFunctions) {
       {"tan(x)", 1E19L, 0},
       {"sin(x)", 1E18L, std::sin(1E18L)},
       {"-x", 0, -0.0L},
+      // Each side of -, / and ^: x, a constant and a computed value.
+      {"x/(x+1)", x, x / (x + 1)},
+      {"x - sin(x)", x, x - std::sin(x)},
+      {"x^(x+1)", x, std::pow(x, x + 1)},
+      {"(x+1)/x", x, (x + 1) / x},
+      {"sin(x) - x", x, std::sin(x) - x},
+      {"(x+2)^(x+1)", x, std::pow(x + 2, x + 1)},
+      {"2 - sin(x)", x, 2 - std::sin(x)},
   };
   for (const Case& c : cases) {
     const Real got = ValueAt(c.text, c.x);

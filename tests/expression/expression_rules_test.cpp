@@ -205,8 +205,9 @@ std::string DeepProduct(int depth) {
 }
 
 // Expressions whose failures the x87 unit may not flag by itself, or that lose them, and
-// expressions that take each form of step, a deep stack and runs of many pieces of nodes: the
-// fast rules still give the bits, and stop at the node and the operation, of the checked ones.
+// expressions that take each form of step (-, / and ^ with x, a constant or a computed value on
+// either side, where a swap of the operands shows), a deep stack and runs of many pieces of nodes:
+// the fast rules still give the bits, and stop at the node and the operation, of the checked ones.
 TEST(ExpressionRules, GiveThePlainCheckedRulesResultsAndErrors) {
   const std::string texts[] = {"1/exp(x*3000)",
                                "atan(exp(x*5000))",
@@ -225,6 +226,13 @@ TEST(ExpressionRules, GiveThePlainCheckedRulesResultsAndErrors) {
                                "x",
                                "sqrt(2)*x + (x+1)*(x-1)/(x*x+2) - 3/x + x^x",
                                "-(cos(3)) - x*(2-x)^-3",
+                               "x/(x+1)",
+                               "x - sin(x)",
+                               "x^(x+1)",
+                               "(x+1)/x",
+                               "sin(x) - x",
+                               "(x+2)^(x+1)",
+                               "2 - sin(x)",
                                DeepProduct(45)};
   std::mt19937_64 random(24);
   for (const std::string& text : texts) {

@@ -42,6 +42,8 @@ PROBE = textwrap.dedent("""
         "one worker": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000, workers=1),
         "two workers": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000, workers=2),
         "a million workers": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000, workers=10**6),
+        "all but one worker": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000, workers=-2),
+        "every worker": lambda: integrale.trapezoid(2, 1.0, 2.0, 6000000, workers=-1),
         "table of one worker": lambda: integrale.table(2, 1.0, 2.0, 1000000, 2, workers=1),
         "batch of one worker": lambda: integrale.batch([["2", "", "1", "2", "6000000"]],
                                                        workers=1),
@@ -71,11 +73,19 @@ def test_the_module_computes_on_no_more_threads_than_its_budget(environment, wan
     assert pool_threads_seen(environment) == want
 
 
+# The cores the module counts for a negative workers=: those of the affinity mask, which the
+# probe's interpreter inherits.
+CORES = len(os.sched_getaffinity(0))
+
+
 @pytest.mark.parametrize("environment, calls, want", [
     # workers= narrows the budget for its call alone, and comes before every variable.
     ({"INTEGRALE_THREADS": "2"},
      ("one worker", "table of one worker", "batch of one worker", "rules"), ["0", "0", "0", "1"]),
     ({"OMP_NUM_THREADS": "1"}, ("rules", "two workers", "text"), ["0", "1", "1"]),
+    # -2 is every core but one, -1 every core: the caller's thread and the pool's beside it.
+    ({"OMP_NUM_THREADS": "1"}, ("all but one worker", "every worker"),
+     [str(CORES - 2), str(CORES - 1)]),
 ])
 def test_workers_sets_the_threads_of_its_call(environment, calls, want):
     assert pool_threads_seen(environment, calls) == want

@@ -205,6 +205,7 @@ TEST(CliCalculate, NamesWhatIsWrongWithTheCommandLine) {
       {{"-a", "0", "-b", "1", "--t", "3"},
        "opzione ambigua: --t (può essere --tabella, --tsv, --tolleranza, --thread)"},
       {{"-a", "0", "-b", "1", "--esatto=si"}, "--esatto non vuole un valore"},
+      {{"-a", "0", "-b", "1", "--esa=1"}, "--esatto non vuole un valore"},  // unique, not ambiguous
       {{"-a", "0", "-b"}, "manca il valore di -b"},
       {{"-a", "0", "-b", "1", "--tab"}, "manca il valore di --tab"},
       {{"-a", "0", "-b", "1", "altro"}, "argomento inatteso: altro"},
