@@ -85,7 +85,7 @@ CORES = len(os.sched_getaffinity(0))
     ({"OMP_NUM_THREADS": "1"}, ("rules", "two workers", "text"), ["0", "1", "1"]),
     # -2 is every core but one, -1 every core: the caller's thread and the pool's beside it.
     ({"OMP_NUM_THREADS": "1"}, ("all but one worker", "every worker"),
-     [str(CORES - 2), str(CORES - 1)]),
+     [str(max(CORES - 2, 0)), str(CORES - 1)]),
 ])
 def test_workers_sets_the_threads_of_its_call(environment, calls, want):
     assert pool_threads_seen(environment, calls) == want
