@@ -2,10 +2,8 @@
 // only complete, and --tabella --tsv keeps every finished row when the run is interrupted.
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -141,61 +139,13 @@ TEST(CliOutputFile, ThePictureReplacesItsTargetWholeAndLeavesNoTemporaryFile) {
 // Runs the tool until its standard output holds `lines` lines, then sends it the signal, and
 // returns what it wrote in all and how it ended.
 ProcessResult InterruptAfterLines(const std::vector<std::string>& args, int lines, int signal) {
-  int out[2];
-  int err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) {
-    throw std::runtime_error("pipe failed");
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    for (const int fd : {out[0], out[1], err[0], err[1]}) {
-      close(fd);
-    }
-    std::vector<char*> argv = {const_cast<char*>(kCli.c_str())};
-    for (const std::string& arg : args) {
-      argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(kCli.c_str(), argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  close(err[1]);
-  ProcessResult result;
   bool sent = false;
-  pollfd fds[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* texts[] = {&result.out, &result.err};
-  for (int open_fds = 2; open_fds > 0;) {
-    poll(fds, 2, -1);
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) {
-        continue;
-      }
-      char buffer[4096];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_fds;
-        continue;
-      }
-      texts[i]->append(buffer, static_cast<std::size_t>(got));
-    }
-    if (!sent && std::count(result.out.begin(), result.out.end(), '\n') >= lines) {
+  return RunProcess(kCli, args, "", [&](pid_t pid, const ProcessResult& so_far) {
+    if (!sent && std::count(so_far.out.begin(), so_far.out.end(), '\n') >= lines) {
       kill(pid, signal);
       sent = true;
     }
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) {
-    result.exit_code = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    result.signal = WTERMSIG(status);
-  }
-  return result;
+  });
 }
 
 TEST(CliOutputFile, AnInterruptedTabSeparatedTableKeepsEveryFinishedRow) {

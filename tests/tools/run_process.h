@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,10 +22,15 @@ struct ProcessResult {
   int signal = 0;      // when a signal ended it
 };
 
+// Called after each read with the program's process and what it has written so far: a test may
+// signal the program once its output shows a given point.
+using OutputWatcher = std::function<void(pid_t, const ProcessResult&)>;
+
 // stdin is written as the program reads it, while its output is read, so that neither side
 // waits for the other however long the texts are.
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& input = "") {
+                                const std::string& input = "",
+                                const OutputWatcher& watcher = nullptr) {
   int in[2];
   int out[2];
   int err[2];
@@ -95,6 +101,9 @@ inline ProcessResult RunProcess(const std::string& program, const std::vector<st
           (i == 0 ? out_open : err_open) = false;
         }
       }
+    }
+    if (watcher) {
+      watcher(pid, result);
     }
   }
   if (in_fd >= 0) {
